@@ -1,0 +1,38 @@
+// A small program for the logging tests: sets logging up, writes the kinds of output the Studio writes,
+// and ends the way the mode asks.
+
+#include "shell/logging.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+using namespace nuvero::shell;
+
+int main(int argc, char** argv) {
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto first = configure_logging();
+    const auto second = configure_logging();
+    std::printf("second_configure_returned=%s\n", second ? "path" : "nothing");
+    std::fflush(stdout);
+    if (!first) return 3;
+    print_line(QStringLiteral("[PROBE] token refresh_token=abc123, rest stays"));
+    print_error_line(QStringLiteral("[PROBE] Authorization: Bearer s3cr3t"));
+    std::printf("partial ");
+    std::fflush(stdout);
+    std::printf("line joined   \n\n   \n");
+    std::fflush(stdout);
+    qWarning("qt warning with access_token=zzz");
+    qInfo("qt info line");
+    std::printf("rest without line feed");
+    std::fflush(stdout);
+    if (mode == u"throw") throw std::runtime_error("boom client_secret=hidden");
+    if (mode == u"thread-throw") {
+        std::thread([] { throw std::logic_error("worker failed"); }).join();
+    }
+    shutdown_logging();
+    return 0;
+}
