@@ -1,0 +1,104 @@
+#include "icons/generated_assets.h"
+
+#include "shell/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace nuvero::icons {
+namespace {
+
+QString generated_path(qint64 button_id, QLatin1String role) {
+    return QDir(shell::generated_assets_folder())
+        .filePath(QStringLiteral("button_%1_%2.png").arg(button_id).arg(role));
+}
+
+// The file a path leads to, links followed; empty when nothing is there.
+QString resolved_file(const QString& path) {
+    if (path.trimmed().isEmpty() || path.contains(QChar(u'\0'))) return {};
+    const QFileInfo info(path.trimmed());
+    if (!info.isFile()) return {};
+    return info.canonicalFilePath();
+}
+
+bool names_one_of(const QString& icon_value, const QStringList& expected_paths) noexcept {
+    try {
+        const QString resolved = resolved_file(icon_value);
+        if (resolved.isEmpty()) return false;
+        for (const QString& expected : expected_paths) {
+            if (resolved_file(expected) == resolved) return true;
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+void remove_quietly(const QString& path) noexcept {
+    try {
+        QFile::remove(path);
+    } catch (...) {
+        // Deleting a button's picture is best effort; the next start-up cleanup tries again.
+    }
+}
+
+}  // namespace
+
+QString generated_automatic_icon_path_for_button(qint64 button_id) {
+    return generated_path(button_id, QLatin1String("icon"));
+}
+
+QString generated_program_icon_path_for_button(qint64 button_id) {
+    return generated_path(button_id, QLatin1String("program_icon"));
+}
+
+QString generated_custom_icon_path_for_button(qint64 button_id) {
+    return generated_path(button_id, QLatin1String("custom_icon"));
+}
+
+QStringList generated_icon_paths_for_button(qint64 button_id) {
+    return {generated_automatic_icon_path_for_button(button_id),
+            generated_program_icon_path_for_button(button_id),
+            generated_custom_icon_path_for_button(button_id)};
+}
+
+bool is_generated_custom_button_icon(const QString& icon_value, qint64 button_id) noexcept {
+    try {
+        return names_one_of(icon_value, {generated_custom_icon_path_for_button(button_id)});
+    } catch (...) {
+        return false;
+    }
+}
+
+bool is_generated_automatic_button_icon(const QString& icon_value, qint64 button_id) noexcept {
+    try {
+        return names_one_of(icon_value, {generated_automatic_icon_path_for_button(button_id),
+                                         generated_program_icon_path_for_button(button_id)});
+    } catch (...) {
+        return false;
+    }
+}
+
+void clear_generated_button_icons(qint64 button_id) noexcept {
+    try {
+        for (const QString& path : generated_icon_paths_for_button(button_id)) remove_quietly(path);
+    } catch (...) {
+    }
+}
+
+void clear_generated_automatic_button_icon(qint64 button_id) noexcept {
+    try {
+        remove_quietly(generated_automatic_icon_path_for_button(button_id));
+    } catch (...) {
+    }
+}
+
+void clear_custom_button_icon(qint64 button_id) noexcept {
+    try {
+        remove_quietly(generated_custom_icon_path_for_button(button_id));
+    } catch (...) {
+    }
+}
+
+}  // namespace nuvero::icons

@@ -1,0 +1,58 @@
+#pragma once
+// The small HTTP server the phone fetches button images from (GET /icons/{file}). It listens on a thread
+// of its own and answers each request on a thread of a small pool; it only reads files. Host, port and
+// folder are parameters so tests can use 127.0.0.1, a free port and their own folder.
+
+#include "link/icon_files.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <chrono>
+#include <memory>
+
+class QThread;
+
+namespace nuvero::link {
+
+struct IconHttpServerOptions {
+    QString host = QStringLiteral("0.0.0.0");
+    quint16 port = ICON_HTTP_PORT;  // 0: any free port (see IconHttpServer::port)
+    // Empty: the generated images folder of the data home, read when the server starts.
+    QString folder;
+    // A client has this long to send its request head and to take the answer; slower clients are cut off.
+    std::chrono::milliseconds request_timeout{10000};
+    // Requests answered at the same time; further connections wait in line, up to max_waiting.
+    int max_workers = 8;
+    int max_waiting = 64;
+};
+
+// Limits on what is read from a client: the request line and the headers together.
+inline constexpr qsizetype MAX_REQUEST_HEAD_BYTES = 8192;
+
+class IconHttpServer {
+public:
+    explicit IconHttpServer(IconHttpServerOptions options = {});
+    ~IconHttpServer();
+    IconHttpServer(const IconHttpServer&) = delete;
+    IconHttpServer& operator=(const IconHttpServer&) = delete;
+
+    // Starts the listening thread and returns at once. When the port cannot be bound it logs
+    // "Servidor de icones indisponivel: {error}" and the Studio runs on without icons.
+    void start();
+    // Stops listening, waits for requests being answered and for the thread.
+    void stop();
+
+    // Any thread.
+    bool is_listening() const;
+    quint16 port() const;
+
+    class State;
+
+private:
+    IconHttpServerOptions options_;
+    std::shared_ptr<State> state_;
+    std::unique_ptr<QThread> thread_;
+};
+
+}  // namespace nuvero::link

@@ -1,0 +1,35 @@
+#pragma once
+// Where the phone link listens and the limits it applies to what phones send.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <chrono>
+
+namespace nuvero::link {
+
+// All IPv4 interfaces: the phone reaches the Studio over the local network.
+inline const QString HOST = QStringLiteral("0.0.0.0");
+inline constexpr quint16 PORT = 8765;
+
+// What a sync carries: the first 20 panels, the first 24 slots of each.
+inline constexpr int MAX_SYNC_TABS = 20;
+inline constexpr int MAX_SYNC_BUTTONS_PER_TAB = 24;
+
+// Phones send a few hundred bytes at most; anything larger is refused by the WebSocket layer (close 1009)
+// before it is buffered.
+inline constexpr quint64 MAX_INCOMING_MESSAGE_BYTES = 64 * 1024;
+
+// Connections that have not paired or authenticated yet. Beyond this count new connections are refused
+// at once, so a flood of idle sockets cannot exhaust the server; authorised phones are not counted.
+inline constexpr int MAX_UNAUTHORISED_CONNECTIONS = 32;
+// An unauthorised connection gets this long to pair or authenticate.
+inline constexpr std::chrono::milliseconds AUTHENTICATION_TIMEOUT{30000};
+// The WebSocket opening handshake must finish within this time.
+inline constexpr std::chrono::milliseconds HANDSHAKE_TIMEOUT{10000};
+// Keep-alive: every connection is pinged at this interval; one that has not answered the previous ping
+// by the next one is dropped. Keeps an idle phone's connection (and the Wi-Fi router's mapping) alive
+// and clears phones that vanished without closing.
+inline constexpr std::chrono::milliseconds KEEPALIVE_INTERVAL{20000};
+
+}  // namespace nuvero::link

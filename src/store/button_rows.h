@@ -1,0 +1,23 @@
+#pragma once
+// Row-level helpers shared by the button operations (run inside the caller's transaction).
+
+#include "model/records.h"
+#include "store/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace nuvero::store {
+
+std::optional<model::Button> read_button(Connection& connection, qint64 button_id);
+QList<model::Button> read_buttons_of_panel(Connection& connection, qint64 tab_id);
+
+// Replaces a button's name, icon and whole action list. Raises StoreError (foreign key) when the button
+// does not exist and actions are given.
+void write_button_actions(Connection& connection, qint64 button_id, const std::optional<QString>& name,
+                          const std::optional<QString>& icon, const QList<model::Action>& actions);
+
+}  // namespace nuvero::store

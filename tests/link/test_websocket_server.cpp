@@ -1,0 +1,277 @@
+// The WebSocket server with real sockets on 127.0.0.1: pairing and authentication against the real store,
+// reconnects, broadcasts to several phones, presses answered from many threads, bad input and floods.
+
+#include "actions/result.h"
+#include "link/websocket_server.h"
+#include "link_test_support.h"
+#include "store/paired_devices.h"
+
+#include <QJsonArray>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace nuvero;
+using namespace nuvero::link;
+using namespace nuvero::link::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers every press from a thread of its own, like the real executor.
+void threaded_executor(qint64 button_id, actions::ButtonResultCallback callback, const QString&, bool) {
+    std::thread([button_id, callback]() {
+        shell::OrderedJson extra = shell::OrderedJson::object();
+        extra.insert(u"button_id"_s, button_id);
+        callback(actions::success(u"Botao executado"_s, extra));
+    }).detach();
+}
+
+QByteArray text_of(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+}  // namespace
+
+class TestWebSocketServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { home_.renew(); }
+
+    void listening_is_logged_and_published();
+    void pairing_stores_token_that_authenticates_later();
+    void rotated_code_refuses_new_pairing();
+    void reconnect_closes_stale_connection_with_reason();
+    void two_phones_receive_every_broadcast();
+    void presses_answer_in_order_from_many_threads();
+    void huge_message_drops_only_that_connection();
+    void binary_frame_gets_invalid_json();
+    void idle_connections_time_out_and_floods_are_refused();
+    void port_in_use_is_logged_and_broadcasts_are_skipped();
+    void stop_closes_phones_and_clears_count();
+
+private:
+    std::unique_ptr<WebSocketServer> started(WebSocketServerOptions options = {}) {
+        options.host = u"127.0.0.1"_s;
+        options.port = 0;
+        if (!options.execute_button) options.execute_button = &threaded_executor;
+        options.images = std::make_shared<NoImages>();
+        auto server = std::make_unique<WebSocketServer>(std::move(options));
+        server->start();
+        if (!QTest::qWaitFor([&]() { return server->is_available(); }, 5000)) return nullptr;
+        return server;
+    }
+
+    FreshDataHome home_;
+};
+
+void TestWebSocketServer::listening_is_logged_and_published() {
+    LogRecorder log;
+    auto server = started();
+    QVERIFY(server);
+    QVERIFY(server->port() != 0);
+    QTRY_COMPARE(log.count(u"Servidor WebSocket ativo em ws://127.0.0.1:%1"_s.arg(server->port())), 1);
+    QTRY_COMPARE(log.count(u"[WEBSOCKET] SERVER_AVAILABLE=true"_s), 1);
+    QCOMPARE(server->get_pair_code().size(), 32);
+}
+
+void TestWebSocketServer::pairing_stores_token_that_authenticates_later() {
+    store::create_tab(u"Painel"_s, 2);
+    auto server = started();
+    QVERIFY(server);
+    TestPhone phone;
+    const QString token = phone.pair(server->port(), server->get_pair_code());
+    QCOMPARE(token.size(), 43);
+    QCOMPARE(phone.types(), (QStringList{u"connected"_s, u"sync"_s}));
+    QCOMPARE(phone.message(1).value(u"tabs"_s).toArray().size(), 1);
+    QVERIFY(store::is_auth_token_valid(token));
+    QTRY_COMPARE(server->get_connected_client_count(), 1);
+
+    phone.socket().close();
+    QTRY_COMPARE(server->get_connected_client_count(), 0);
+    TestPhone later;
+    QVERIFY(later.authenticate(server->port(), u"  "_s + token + u" "_s));
+    QCOMPARE(later.message(0).value(u"auth_token"_s).toString(), token);
+    QTRY_COMPARE(server->get_connected_client_count(), 1);
+}
+
+void TestWebSocketServer::rotated_code_refuses_new_pairing() {
+    auto server = started();
+    QVERIFY(server);
+    const QString old_code = server->get_pair_code();
+    TestPhone first;
+    const QString token = first.pair(server->port(), old_code);
+    QVERIFY(!token.isEmpty());
+    QVERIFY(server->rotate_pair_code() != old_code);
+
+    TestPhone late;
+    QVERIFY(late.open(server->port()));
+    late.send(text_of({{u"type"_s, u"pair"_s}, {u"pair_code"_s, old_code}}));
+    QCOMPARE(late.message(0).value(u"code"_s).toString(), u"invalid_pair_code"_s);
+    QVERIFY(late.wait_closed());
+    QCOMPARE(late.socket().closeCode(), QWebSocketProtocol::CloseCodeNormal);
+    QTRY_COMPARE(server->get_connected_client_count(), 1);
+}
+
+void TestWebSocketServer::reconnect_closes_stale_connection_with_reason() {
+    auto server = started();
+    QVERIFY(server);
+    TestPhone stale;
+    const QString token = stale.pair(server->port(), server->get_pair_code());
+    LogRecorder log;
+    TestPhone fresh;
+    QVERIFY(fresh.authenticate(server->port(), token));
+
+    QVERIFY(stale.wait_closed());
+    QCOMPARE(stale.socket().closeCode(), QWebSocketProtocol::CloseCodeNormal);
+    QCOMPARE(stale.socket().closeReason(), u"Reconnected"_s);
+    QVERIFY(fresh.is_open());
+    QTRY_COMPARE(server->get_connected_client_count(), 1);
+    QTRY_COMPARE(log.count(u"[WEBSOCKET] CLIENT_DISCONNECTED"_s), 1);
+}
+
+void TestWebSocketServer::two_phones_receive_every_broadcast() {
+    auto server = started();
+    QVERIFY(server);
+    TestPhone a, b;
+    QVERIFY(!a.pair(server->port(), server->get_pair_code(), u"A"_s).isEmpty());
+    QVERIFY(!b.pair(server->port(), server->get_pair_code(), u"B"_s).isEmpty());
+    QTRY_COMPARE(server->get_connected_client_count(), 2);
+
+    store::create_tab(u"Novo"_s, 1);
+    std::thread([&server]() { server->broadcast_sync(); }).join();  // from another thread, like the GUI
+    const QJsonObject seen_by_a = a.message(2);
+    QCOMPARE(seen_by_a.value(u"type"_s).toString(), u"sync"_s);
+    QCOMPARE(seen_by_a.value(u"tabs"_s).toArray().size(), 1);
+    QCOMPARE(b.message(2), seen_by_a);
+    QCOMPARE(a.raw(2), b.raw(2));
+}
+
+void TestWebSocketServer::presses_answer_in_order_from_many_threads() {
+    auto server = started();
+    QVERIFY(server);
+    TestPhone a, b;
+    QVERIFY(!a.pair(server->port(), server->get_pair_code()).isEmpty());
+    QVERIFY(!b.pair(server->port(), server->get_pair_code()).isEmpty());
+    constexpr int PRESSES = 25;
+    for (int index = 0; index < PRESSES; ++index) {
+        a.send(R"({"type":"execute_button","button_id":)" + QByteArray::number(index) + "}");
+        b.send(R"({"type":"execute_button","button_id":)" + QByteArray::number(1000 + index) + "}");
+    }
+
+    for (TestPhone* phone : {&a, &b}) {
+        const int offset = phone == &a ? 0 : 1000;
+        QVERIFY(!phone->message(2 + 2 * PRESSES - 1, 10000).isEmpty());
+        QSet<qint64> accepted, answered;
+        for (int index = 2; index < phone->message_count(); ++index) {
+            const QJsonObject message = phone->message(index);
+            const qint64 id = message.value(u"button_id"_s).toInteger();
+            QVERIFY(id >= offset && id < offset + PRESSES);
+            if (message.value(u"type"_s).toString() == u"executed"_s) {
+                QCOMPARE(message.value(u"status"_s).toString(), u"accepted"_s);
+                accepted.insert(id);
+            } else {
+                QCOMPARE(message.value(u"type"_s).toString(), u"execution_result"_s);
+                QVERIFY2(accepted.contains(id), "execution_result before executed");
+                QCOMPARE(message.value(u"status"_s).toString(), u"success"_s);
+                answered.insert(id);
+            }
+        }
+        QCOMPARE(accepted.size(), PRESSES);
+        QCOMPARE(answered.size(), PRESSES);
+    }
+}
+
+void TestWebSocketServer::huge_message_drops_only_that_connection() {
+    WebSocketServerOptions options;
+    options.max_incoming_message_bytes = 4096;
+    auto server = started(std::move(options));
+    QVERIFY(server);
+    TestPhone flooding, calm;
+    QVERIFY(!flooding.pair(server->port(), server->get_pair_code()).isEmpty());
+    QVERIFY(!calm.pair(server->port(), server->get_pair_code()).isEmpty());
+
+    flooding.send(R"({"type":"request_sync","pad":")" + QByteArray(100000, 'x') + "\"}");
+    QVERIFY(flooding.wait_closed());
+    QTRY_COMPARE(server->get_connected_client_count(), 1);
+    calm.send(R"({"type":"request_sync"})");
+    QCOMPARE(calm.message(2).value(u"type"_s).toString(), u"sync"_s);
+}
+
+void TestWebSocketServer::binary_frame_gets_invalid_json() {
+    auto server = started();
+    QVERIFY(server);
+    TestPhone phone;
+    QVERIFY(!phone.pair(server->port(), server->get_pair_code()).isEmpty());
+    phone.send_binary(R"({"type":"request_sync"})");
+    QCOMPARE(phone.message(2).value(u"code"_s).toString(), u"invalid_json"_s);
+    phone.send(R"({"type":"request_sync"})");
+    QCOMPARE(phone.message(3).value(u"type"_s).toString(), u"sync"_s);
+}
+
+void TestWebSocketServer::idle_connections_time_out_and_floods_are_refused() {
+    WebSocketServerOptions options;
+    options.max_unauthorised_connections = 3;
+    options.authentication_timeout = std::chrono::milliseconds(1500);
+    auto server = started(std::move(options));
+    QVERIFY(server);
+    TestPhone paired;
+    const QString token = paired.pair(server->port(), server->get_pair_code());
+    QVERIFY(!token.isEmpty());
+
+    TestPhone idle[3];
+    for (TestPhone& phone : idle) QVERIFY(phone.open(server->port()));
+    TestPhone refused;
+    refused.socket().open(QUrl(u"ws://127.0.0.1:%1"_s.arg(server->port())));
+    QVERIFY(refused.wait_closed());
+    QVERIFY(!refused.is_open());
+    // Authorised phones are not held up by the flood.
+    paired.send(R"({"type":"request_sync"})");
+    QCOMPARE(paired.message(2).value(u"type"_s).toString(), u"sync"_s);
+
+    for (TestPhone& phone : idle) {
+        QCOMPARE(phone.message(0, 5000).value(u"code"_s).toString(), u"authentication_required"_s);
+        QVERIFY(phone.wait_closed());
+    }
+    // The refused slot frees up as soon as the server has seen the idle sockets go.
+    bool authenticated = false;
+    for (int attempt = 0; attempt < 10 && !authenticated; ++attempt) {
+        TestPhone after;
+        authenticated = after.authenticate(server->port(), token);
+    }
+    QVERIFY(authenticated);
+}
+
+void TestWebSocketServer::port_in_use_is_logged_and_broadcasts_are_skipped() {
+    QTcpServer occupant;
+    QVERIFY(occupant.listen(QHostAddress::LocalHost));
+    LogRecorder log;
+    WebSocketServerOptions options;
+    options.host = u"127.0.0.1"_s;
+    options.port = occupant.serverPort();
+    options.images = std::make_shared<NoImages>();
+    WebSocketServer server(std::move(options));
+    server.start();
+    QTRY_COMPARE(log.count(u"[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1"_s.arg(occupant.serverPort())), 1);
+    QTRY_COMPARE(log.count(u"[WEBSOCKET] SERVER_AVAILABLE=false"_s), 1);
+    QVERIFY(!server.is_available());
+    server.broadcast_sync();
+    QTRY_COMPARE(log.count(u"[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"_s), 1);
+    server.send_execution_result_from_thread(1, actions::success());  // dropped quietly
+    QCOMPARE(server.get_connected_client_count(), 0);
+}
+
+void TestWebSocketServer::stop_closes_phones_and_clears_count() {
+    auto server = started();
+    QVERIFY(server);
+    TestPhone phone;
+    QVERIFY(!phone.pair(server->port(), server->get_pair_code()).isEmpty());
+    QTRY_COMPARE(server->get_connected_client_count(), 1);
+    server->stop();
+    QVERIFY(!server->is_available());
+    QCOMPARE(server->get_connected_client_count(), 0);
+    QVERIFY(phone.wait_closed());
+}
+
+QTEST_GUILESS_MAIN(TestWebSocketServer)
+#include "test_websocket_server.moc"
