@@ -32,7 +32,6 @@ GeneratedImagesGuard::GeneratedImagesGuard(qint64 button_id) : button_id_(button
 }
 
 void GeneratedImagesGuard::restore() noexcept {
-    return;
     try {
         for (const Snapshot& snapshot : snapshots_) {
             if (!snapshot.content.has_value()) {

@@ -137,9 +137,9 @@ private Q_SLOTS:
             return text.replace(u"{folder}"_s, folder).replace(u"{missing}"_s, missing);
         };
         QList<model::Action> stored;
-        for (const QString& spec : action_specs) {
-            const qsizetype bar = spec.indexOf(u'|');
-            stored.append(action(spec.left(bar), with_paths(spec.mid(bar + 1))));
+        for (const QString& entry : action_specs) {
+            const qsizetype bar = entry.indexOf(u'|');
+            stored.append(action(entry.left(bar), with_paths(entry.mid(bar + 1))));
         }
         for (const QString& step : opener_script) {
             if (step == u"refuse"_s) opener_->script(FakeOpener::Behaviour::Refuse, u"recusado"_s);
