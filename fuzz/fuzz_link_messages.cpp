@@ -3,7 +3,7 @@
 // rest is the message text). Pairing codes, tokens, the store, the sync and the executor are stand-ins, so
 // the run touches no disk. Invariants: nothing is ever sent on a connection the protocol closed, every
 // message sent is a JSON object with a type, the count of authorised phones stays consistent, and no press
-// is answered more than once.
+// is answered more than once. The protocol logs to standard output: run with -close_fd_mask=1.
 
 #include "actions/result.h"
 #include "link/link_protocol.h"

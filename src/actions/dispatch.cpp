@@ -29,17 +29,18 @@ shell::OrderedJson run_executor(const model::Action& action, const PressContext&
     const QString value = action.value.value_or(QString());
     platform::Opener* opener = environment.opener.get();
 
-    if (type == model::ACTION_TYPE_OPEN_PROGRAM) return execute_open_program(value);
+    if (type == model::ACTION_TYPE_OPEN_PROGRAM) return execute_open_program(value, environment);
     if (type == model::ACTION_TYPE_OPEN_FOLDER) return execute_open_folder(value, opener);
     if (type == model::ACTION_TYPE_OPEN_FILE) return execute_open_file(value, opener);
     if (type == model::ACTION_TYPE_OPEN_URL) return execute_open_url(value, opener);
     if (type == model::ACTION_TYPE_WAIT) return execute_wait(value, environment.sleep);
     if (type == model::ACTION_TYPE_INSERT_TEXT) return execute_insert_text(value);
     if (type == model::ACTION_TYPE_KEYBOARD_SHORTCUT) return execute_keyboard_shortcut(value);
-    if (type == model::ACTION_TYPE_MEDIA_CONTROL) return execute_media_control(value);
-    if (type == model::ACTION_TYPE_SET_AUDIO_OUTPUT) return execute_set_audio_output(value);
+    if (type == model::ACTION_TYPE_MEDIA_CONTROL) return execute_media_control(value, environment);
+    if (type == model::ACTION_TYPE_SET_AUDIO_OUTPUT) return execute_set_audio_output(value, environment);
     if (type == model::ACTION_TYPE_SYSTEM_ACTION) {
-        return execute_system_action(value, press.source, press.confirmed_system_action);
+        return execute_system_action(value, press.source, press.confirmed_system_action,
+                                     environment.session_control.get());
     }
     if (type == model::ACTION_TYPE_OBS_CONTROL) return execute_obs_control(value);
 

@@ -21,6 +21,11 @@ std::shared_ptr<const ActionEnvironment>& installed_environment() {
 ActionEnvironment action_environment_from(const platform::PlatformBackends& backends) {
     ActionEnvironment environment;
     environment.opener = backends.opener;
+    environment.keyboard = backends.keyboard;
+    environment.audio_endpoints = backends.audio_endpoints;
+    environment.process_launcher = backends.process_launcher;
+    environment.window_activator = backends.window_activator;
+    environment.session_control = backends.session_control;
     return environment;
 }
 

@@ -9,8 +9,13 @@
 // real backends of this build.
 
 #include "model/records.h"
+#include "platform/audio_endpoints.h"
 #include "platform/backends.h"
+#include "platform/keyboard_injector.h"
 #include "platform/opener.h"
+#include "platform/process_launcher.h"
+#include "platform/session_control.h"
+#include "platform/window_activator.h"
 
 #include <QList>
 
@@ -28,7 +33,17 @@ using UsageAttemptRecorder = std::function<void(const QList<model::Action>& vali
 
 struct ActionEnvironment {
     std::shared_ptr<platform::Opener> opener;
-    // Empty: the real clock (std::this_thread::sleep_for).
+    // Typed text, shortcuts, macros and media keys. Empty: no keyboard can be simulated on this desktop.
+    std::shared_ptr<platform::KeyboardInjector> keyboard;
+    // Playback devices and the system volume (set_volume, set_audio_output). Empty: none on this desktop.
+    std::shared_ptr<platform::AudioEndpoints> audio_endpoints;
+    // Programs, desktop entries and scheme links (open_program). Empty: none can be started here.
+    std::shared_ptr<platform::ProcessLauncher> process_launcher;
+    // Brings a running program forward instead of starting it again. Empty: programs are always started.
+    std::shared_ptr<platform::WindowActivator> window_activator;
+    // Lock, sign-out and shutdown (system_action). Empty: none is available on this desktop.
+    std::shared_ptr<platform::SessionControl> session_control;
+    // Empty: the real clock (std::this_thread::sleep_for). Also holds a key group down.
     Sleeper sleep;
     // Empty: usage is not counted.
     UsageAttemptRecorder record_usage_attempt;

@@ -1,22 +1,39 @@
 // The Studio's entry point: the start-up sequence, the event loop and the shutdown.
 
+#include "actions/environment.h"
 #include "app/reset_switches.h"
+#include "app/server_ports.h"
 #include "icons/asset_cleanup.h"
+#include "link/icon_files.h"
+#include "link/phone_link.h"
+#include "link/sync_payload.h"
+#include "platform/backends.h"
+#include "platform/linux/file_instance_lock.h"
+#include "programs/studio_button_images.h"
 #include "shell/app_info.h"
 #include "shell/identity.h"
 #include "shell/logging.h"
+#include "shell/single_instance.h"
 #include "shell/startup.h"
 #include "shell/termination_signals.h"
 #include "store/buttons.h"
 #include "store/database.h"
+#include "ui/studio/main_window.h"
+#include "ui/theme/app_icon.h"
+#include "ui/theme/title_bar.h"
+#include "ui/tray/system_tray_controller.h"
+#include "ui/tray/window_activation.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QJsonObject>
 
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
 using namespace nuvero;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -24,6 +41,26 @@ QStringList arguments_after_program(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+std::unique_ptr<platform::InstanceLock> make_instance_lock(const QString& lock_file_path) {
+    return std::make_unique<platform::FileInstanceLock>(lock_file_path);
+}
+
+void print_single_instance_error(const shell::SingleInstanceError& error) {
+    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s + error.message());
+}
+
+// Names, desktop entry and icon of the application object; the icon goes to the tray as well.
+QIcon set_up_application() {
+    QApplication::setApplicationName(shell::APP_NAME);
+    QApplication::setApplicationDisplayName(shell::APP_NAME);
+    QApplication::setOrganizationName(shell::COMPANY_NAME);
+    QGuiApplication::setDesktopFileName(u"nuvero-studio"_s);
+    shell::quit_event_loop_on_termination_signals();
+    const QIcon icon = ui::load_app_icon();
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    return icon;
 }
 
 // Identity, store, seed, reset switches and orphaned images, in this order.
@@ -36,22 +73,87 @@ QJsonObject prepare_local_data() {
     return identity;
 }
 
+// The desktop seams presses and windows use, then the two servers for the phone. The store is complete
+// by now: phone messages may arrive from here on.
+void start_phone_link(const app::ServerPorts& ports) {
+    const platform::PlatformBackends backends = platform::make_platform_backends();
+    actions::install_action_environment(actions::action_environment_from(backends));
+    ui::install_title_bar_theme(backends.title_bar_theme);
+
+    const auto images = std::make_shared<programs::StudioButtonImages>();
+    link::WebSocketServerOptions websocket;
+    websocket.port = ports.websocket;
+    websocket.images = images;
+    // The sync tells the phone where the icon server listens, so it follows the icon port.
+    websocket.build_sync = [images, icon_port = ports.icon_http] {
+        return link::build_sync_payload(*images, link::get_icon_base_url(icon_port));
+    };
+    link::start_websocket_server(std::move(websocket));
+
+    link::IconHttpServerOptions icon_server;
+    icon_server.port = ports.icon_http;
+    link::start_icon_http_server(std::move(icon_server));
+}
+
+ui::StudioScreenServices screen_services(const app::ServerPorts& ports) {
+    ui::StudioScreenServices services;
+    services.pairing.port = ports.websocket;
+    return services;
+}
+
+// An ordinary start shows the window; a start at log-on keeps it in the notification area, or shows it
+// minimised when there is none.
+void present_main_window(QWidget& window, bool startup, ui::SystemTrayController& tray) {
+    if (!startup) {
+        window.show();
+        return;
+    }
+    if (tray.startup_hide()) return;
+    shell::print_line(u"[APP] STARTUP_MODE=minimized"_s);
+    window.showMinimized();
+    shell::print_line(u"[SYSTEM_TRAY] UNAVAILABLE_FALLBACK=minimized"_s);
+}
+
 int run_studio(int argc, char** argv) {
     shell::apply_windows_app_user_model_id(shell::APP_USER_MODEL_ID);
     shell::configure_logging();
-    shell::print_line(QStringLiteral("[APP] STARTUP"));
-    [[maybe_unused]] const bool startup = shell::is_startup_launch(arguments_after_program(argc, argv));
+    shell::print_line(u"[APP] STARTUP"_s);
+    const bool startup = shell::is_startup_launch(arguments_after_program(argc, argv));
+
+    // Before any application object: a second Studio never builds a user interface.
+    shell::SingleInstanceCoordinator coordinator(&make_instance_lock);
+    try {
+        if (!coordinator.acquire_or_activate(!startup)) return 0;
+    } catch (const shell::SingleInstanceError& error) {
+        print_single_instance_error(error);
+        return 1;
+    }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(shell::APP_NAME);
-    QApplication::setApplicationDisplayName(shell::APP_NAME);
-    QApplication::setOrganizationName(shell::COMPANY_NAME);
-    shell::quit_event_loop_on_termination_signals();
+    const QIcon app_icon = set_up_application();
+    try {
+        coordinator.start_activation_server();
+    } catch (const shell::SingleInstanceError& error) {
+        print_single_instance_error(error);
+        coordinator.close();
+        return 1;
+    }
 
-    [[maybe_unused]] const QJsonObject identity = prepare_local_data();
+    const QJsonObject identity = prepare_local_data();
+    const app::ServerPorts ports = app::server_ports_from_environment();
+    start_phone_link(ports);
+
+    ui::MainWindow window(identity, screen_services(ports));
+    ui::SystemTrayController tray(&application, &window, app_icon);
+    // An activation that arrived while the window was being built is carried out now.
+    coordinator.attach_window(ui::window_activator(&window));
+    present_main_window(window, startup, tray);
 
     const int exit_code = QApplication::exec();
-    shell::print_line(QStringLiteral("[APP] SHUTDOWN exit_code=%1").arg(exit_code));
+    // A close arriving during teardown must not be turned into a hide.
+    if (tray.is_available()) tray.set_exit_requested(true);
+    coordinator.close();
+    shell::print_line(u"[APP] SHUTDOWN exit_code=%1"_s.arg(exit_code));
     return exit_code;
 }
 

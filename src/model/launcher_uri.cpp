@@ -38,13 +38,14 @@ bool is_quote(QChar c) {
 QString normalize_uri_text(const QString& value) {
     QString text = value.trimmed();
     if (text.isEmpty()) reject();
-    if (is_quote(text.front())) {
+    // Every pair of matching quotes comes off, not just the outer one, so cleaning a cleaned text changes
+    // nothing: a stored URI then reads back exactly as it was written.
+    while (is_quote(text.front())) {
         if (text.size() < 2 || text.back() != text.front()) reject();
         text = text.mid(1, text.size() - 2).trimmed();
-    } else if (is_quote(text.back())) {
-        reject();
+        if (text.isEmpty()) reject();
     }
-    if (text.isEmpty() || has_uri_control_char(text)) reject();
+    if (is_quote(text.back()) || has_uri_control_char(text)) reject();
     return text;
 }
 

@@ -12,8 +12,8 @@ namespace nuvero::model {
 inline constexpr std::array<QStringView, 5> BLOCKED_LAUNCHER_SCHEMES{u"data", u"file", u"shell", u"vbscript",
                                                                      u"javascript"};
 
-// Trims, removes one pair of matching surrounding quotes and trims again; throws ValidationError
-// "URI invalida" when the result is empty, the quotes do not match or it holds a control character.
+// Trims and removes surrounding matching quotes (pair after pair, trimming inside); throws ValidationError
+// "URI invalida" when the result is empty, a quote is unmatched or it holds a control character.
 QString normalize_uri_text(const QString& value);
 
 // The lower-cased scheme (text before the first ":" when it is a letter followed by letters, digits, "+",

@@ -135,12 +135,7 @@ ProgramTarget build_launcher_uri_target(const QString& uri, const QString& displ
                                         int icon_index) {
     ProgramTarget target;
     target.target_kind = TARGET_KIND_LAUNCHER_URI.toString();
-    // Cleaned until no surrounding quotes are left: a value quoted twice must not lose its inner quotes only
-    // on the next reload.
     target.uri = normalize_uri_text(uri);
-    for (QString cleaner = normalize_uri_text(target.uri); cleaner != target.uri;
-         cleaner = normalize_uri_text(cleaner))
-        target.uri = cleaner;
     if (!is_valid_launcher_uri(target.uri)) throw ValidationError(u"Atalho de launcher invalido"_s);
     target.display_name = display_name.trimmed();
     target.source_shortcut = source_shortcut.trimmed();

@@ -3,8 +3,13 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include "platform/linux/dbus_session_control.h"
 #include "platform/linux/desktop_opener.h"
+#include "platform/linux/desktop_process_launcher.h"
+#include "platform/linux/pulse_audio_endpoints.h"
 #include "platform/linux/x11_title_bar_theme.h"
+#include "platform/linux/x11_window_activator.h"
+#include "platform/linux/xtest_keyboard.h"
 #else
 #error "No platform backends for this system yet"
 #endif
@@ -14,7 +19,12 @@ namespace nuvero::platform {
 PlatformBackends make_platform_backends() {
     PlatformBackends backends;
     backends.opener = std::make_shared<DesktopOpener>();
+    backends.keyboard = std::make_shared<XTestKeyboard>();
     backends.title_bar_theme = std::make_shared<X11TitleBarTheme>();
+    backends.audio_endpoints = std::make_shared<PulseAudioEndpoints>();
+    backends.process_launcher = std::make_shared<DesktopProcessLauncher>();
+    backends.window_activator = std::make_shared<X11WindowActivator>();
+    backends.session_control = std::make_shared<DBusSessionControl>();
     return backends;
 }
 

@@ -2,8 +2,13 @@
 // The platform backends of this build, chosen in one place. main() builds them once at start-up and
 // hands them to the units that act on the desktop; tests build fakes instead (platform/fake/).
 
+#include "platform/audio_endpoints.h"
+#include "platform/keyboard_injector.h"
 #include "platform/opener.h"
+#include "platform/process_launcher.h"
+#include "platform/session_control.h"
 #include "platform/title_bar_theme.h"
+#include "platform/window_activator.h"
 
 #include <memory>
 
@@ -11,7 +16,12 @@ namespace nuvero::platform {
 
 struct PlatformBackends {
     std::shared_ptr<Opener> opener;
+    std::shared_ptr<KeyboardInjector> keyboard;
     std::shared_ptr<TitleBarTheme> title_bar_theme;
+    std::shared_ptr<AudioEndpoints> audio_endpoints;
+    std::shared_ptr<ProcessLauncher> process_launcher;
+    std::shared_ptr<WindowActivator> window_activator;
+    std::shared_ptr<SessionControl> session_control;
 };
 
 // The real backends for the system this build targets.

@@ -45,7 +45,8 @@ QList<model::Action> validate_action_list(const QVariantList& actions) {
 QList<model::Action> validate_action_list(const QList<model::Action>& actions) {
     check_list_size(actions.size());
     QList<model::Action> checked;
-    for (const model::Action& entry : actions) checked.append(checked_entry(entry.type, entry.value.value_or(QString())));
+    for (const model::Action& entry : actions)
+        checked.append(checked_entry(entry.type, entry.value.value_or(QString())));
     return checked;
 }
 

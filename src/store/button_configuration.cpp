@@ -22,7 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool is_blank(const std::optional<QString>& text) { return !text.has_value() || text->trimmed().isEmpty(); }
+bool is_blank(const std::optional<QString>& text) {
+    return !text.has_value() || text->trimmed().isEmpty();
+}
 
 bool has_icon_source(const QVariant& icon_source) {
     if (!icon_source.isValid() || icon_source.isNull()) return false;
@@ -32,7 +34,9 @@ bool has_icon_source(const QVariant& icon_source) {
     return true;
 }
 
-QString action_value(const model::Action& action) { return action.value.value_or(QString()); }
+QString action_value(const model::Action& action) {
+    return action.value.value_or(QString());
+}
 
 // The name the template of the action gives, used when nothing better is known.
 QString default_name(const model::Action& action) {
@@ -41,8 +45,9 @@ QString default_name(const model::Action& action) {
 
 // An image file the picture units wrote, else the template's text marker (nothing when the action has no
 // template).
-std::optional<QString> official_image_or_marker(const model::ButtonImages& images, const model::Action& action,
-                                                qint64 button_id, bool use_favicon) {
+std::optional<QString> official_image_or_marker(const model::ButtonImages& images,
+                                                const model::Action& action, qint64 button_id,
+                                                bool use_favicon) {
     const std::optional<QString> official = images.official_image_for_action(action, button_id, use_favicon);
     if (!is_blank(official)) return official;
     return model::default_icon_for_action(action.type, action_value(action));
@@ -102,7 +107,8 @@ void store_action_list(qint64 button_id, const QString& name, const std::optiona
     if (trimmed_name.isEmpty()) throw model::ValidationError(u"Nome do botao nao pode ser vazio"_s);
     Connection connection = connect();
     Transaction transaction(connection, Transaction::Kind::Write);
-    if (!read_button(connection, button_id).has_value()) throw model::ValidationError(u"Botao nao encontrado"_s);
+    if (!read_button(connection, button_id).has_value())
+        throw model::ValidationError(u"Botao nao encontrado"_s);
     write_button_actions(connection, button_id, trimmed_name, icon, actions);
     transaction.commit();
 }
@@ -155,23 +161,27 @@ void configure_button_open_program_target(const ButtonPictures& pictures, qint64
     configure_program(pictures, button_id, action, name, icon_source);
 }
 
-void configure_button_open_program_target(const ButtonPictures& pictures, qint64 button_id, const QJsonObject& target,
-                                          const QString& name, const QVariant& icon_source) {
+void configure_button_open_program_target(const ButtonPictures& pictures, qint64 button_id,
+                                          const QJsonObject& target, const QString& name,
+                                          const QVariant& icon_source) {
     const model::Action action = model::build_open_program_action(target, pictures);
     configure_program(pictures, button_id, action, name, icon_source);
 }
 
-void configure_button_open_folder(const ButtonPictures& pictures, qint64 button_id, const QString& folder_path,
-                                  const QString& custom_name, const QVariant& icon_source) {
+void configure_button_open_folder(const ButtonPictures& pictures, qint64 button_id,
+                                  const QString& folder_path, const QString& custom_name,
+                                  const QVariant& icon_source) {
     const model::Action action = model::build_open_folder_action(folder_path);
-    const QString name = custom_name.trimmed().isEmpty() ? folder_button_name(action_value(action)) : custom_name;
+    const QString name =
+        custom_name.trimmed().isEmpty() ? folder_button_name(action_value(action)) : custom_name;
     configure_path(pictures, button_id, action, name, icon_source);
 }
 
 void configure_button_open_file(const ButtonPictures& pictures, qint64 button_id, const QString& file_path,
                                 const QString& custom_name, const QVariant& icon_source) {
     const model::Action action = model::build_open_file_action(file_path);
-    const QString name = custom_name.trimmed().isEmpty() ? file_button_name(action_value(action)) : custom_name;
+    const QString name =
+        custom_name.trimmed().isEmpty() ? file_button_name(action_value(action)) : custom_name;
     configure_path(pictures, button_id, action, name, icon_source);
 }
 
@@ -218,23 +228,24 @@ void configure_button_media_control(const model::ButtonImages& images, qint64 bu
     });
 }
 
-void configure_button_set_audio_output(const model::ButtonImages& images, qint64 button_id, const QString& device_id,
-                                       const QString& display_name) {
+void configure_button_set_audio_output(const model::ButtonImages& images, qint64 button_id,
+                                       const QString& device_id, const QString& display_name) {
     const model::Action action = model::build_set_audio_output_action(device_id, display_name);
     save_with_pictures(button_id, action, audio_output_button_name(display_name),
                        [&] { return official_image_or_marker(images, action, button_id, false); });
 }
 
-void configure_button_obs_control(const model::ButtonImages& images, qint64 button_id, const QString& obs_action,
-                                  const QString& button_name, const QVariantMap& fields) {
+void configure_button_obs_control(const model::ButtonImages& images, qint64 button_id,
+                                  const QString& obs_action, const QString& button_name,
+                                  const QVariantMap& fields) {
     const model::Action action = model::build_obs_control_action(obs_action, fields);
     const QString name = button_name.trimmed().isEmpty() ? default_name(action) : button_name;
     save_with_pictures(button_id, action, name,
                        [&] { return official_image_or_marker(images, action, button_id, false); });
 }
 
-void configure_button_keyboard_macro(const model::ButtonImages& images, qint64 button_id, const QVariantList& actions,
-                                     const QString& custom_name) {
+void configure_button_keyboard_macro(const model::ButtonImages& images, qint64 button_id,
+                                     const QVariantList& actions, const QString& custom_name) {
     configure_macro(images, button_id, validate_action_list(actions), custom_name);
 }
 
@@ -248,7 +259,9 @@ void clear_button(qint64 button_id) {
         Connection connection = connect();
         Transaction transaction(connection, Transaction::Kind::Write);
         connection.prepare("DELETE FROM actions WHERE button_id = ?").bind_int(1, button_id).run();
-        connection.prepare("UPDATE buttons SET name = NULL, icon = NULL WHERE id = ?").bind_int(1, button_id).run();
+        connection.prepare("UPDATE buttons SET name = NULL, icon = NULL WHERE id = ?")
+            .bind_int(1, button_id)
+            .run();
         transaction.commit();
     }
     // Only once the store no longer points at them.

@@ -38,13 +38,15 @@ void configure_button_actions(qint64 button_id, const QString& name, const std::
 void configure_button_open_program_target(const ButtonPictures& pictures, qint64 button_id,
                                           const model::ProgramTarget& target, const QString& name = {},
                                           const QVariant& icon_source = {});
-void configure_button_open_program_target(const ButtonPictures& pictures, qint64 button_id, const QJsonObject& target,
-                                          const QString& name = {}, const QVariant& icon_source = {});
+void configure_button_open_program_target(const ButtonPictures& pictures, qint64 button_id,
+                                          const QJsonObject& target, const QString& name = {},
+                                          const QVariant& icon_source = {});
 
 // Name: `custom_name`, else the folder's last component, else the path. Picture: extracted from
 // `icon_source` or the folder; the official image; the template marker. The folder must exist.
-void configure_button_open_folder(const ButtonPictures& pictures, qint64 button_id, const QString& folder_path,
-                                  const QString& custom_name = {}, const QVariant& icon_source = {});
+void configure_button_open_folder(const ButtonPictures& pictures, qint64 button_id,
+                                  const QString& folder_path, const QString& custom_name = {},
+                                  const QVariant& icon_source = {});
 
 // Name: `custom_name`, else the file name without extension, else the file name. Picture as for folders.
 void configure_button_open_file(const ButtonPictures& pictures, qint64 button_id, const QString& file_path,
@@ -69,17 +71,18 @@ void configure_button_media_control(const model::ButtonImages& images, qint64 bu
                                     const std::optional<QString>& icon, const QString& media_action);
 
 // Name: "Saída: {display name}", or "Saída de áudio". Picture: the official image; the template marker.
-void configure_button_set_audio_output(const model::ButtonImages& images, qint64 button_id, const QString& device_id,
-                                       const QString& display_name = {});
+void configure_button_set_audio_output(const model::ButtonImages& images, qint64 button_id,
+                                       const QString& device_id, const QString& display_name = {});
 
 // Name: `button_name`, else the OBS operation's default name. Picture: the official image; the marker.
-void configure_button_obs_control(const model::ButtonImages& images, qint64 button_id, const QString& obs_action,
-                                  const QString& button_name = {}, const QVariantMap& fields = {});
+void configure_button_obs_control(const model::ButtonImages& images, qint64 button_id,
+                                  const QString& obs_action, const QString& button_name = {},
+                                  const QVariantMap& fields = {});
 
 // Name: trimmed `custom_name`, else "Atalho / Macro". Picture: the official keyboard image; the keyboard
 // marker. The actions are saved as by configure_button_actions.
-void configure_button_keyboard_macro(const model::ButtonImages& images, qint64 button_id, const QVariantList& actions,
-                                     const QString& custom_name = {});
+void configure_button_keyboard_macro(const model::ButtonImages& images, qint64 button_id,
+                                     const QVariantList& actions, const QString& custom_name = {});
 void configure_button_keyboard_macro(const model::ButtonImages& images, qint64 button_id,
                                      const QList<model::Action>& actions, const QString& custom_name = {});
 

@@ -18,7 +18,8 @@ model::Button button_from_row(const Statement& row) {
 }  // namespace
 
 std::optional<model::Button> read_button(Connection& connection, qint64 button_id) {
-    Statement query = connection.prepare("SELECT id, tab_id, name, icon, position, is_locked FROM buttons WHERE id = ?");
+    Statement query =
+        connection.prepare("SELECT id, tab_id, name, icon, position, is_locked FROM buttons WHERE id = ?");
     query.bind_int(1, button_id);
     if (!query.step()) return std::nullopt;
     return button_from_row(query);
@@ -32,7 +33,8 @@ void write_button_actions(Connection& connection, qint64 button_id, const std::o
         .bind_int(3, button_id)
         .run();
     connection.prepare("DELETE FROM actions WHERE button_id = ?").bind_int(1, button_id).run();
-    Statement insert = connection.prepare("INSERT INTO actions (button_id, type, value, position) VALUES (?, ?, ?, ?)");
+    Statement insert =
+        connection.prepare("INSERT INTO actions (button_id, type, value, position) VALUES (?, ?, ?, ?)");
     for (qsizetype index = 0; index < actions.size(); ++index) {
         insert.reset();
         insert.bind_int(1, button_id)
@@ -45,7 +47,8 @@ void write_button_actions(Connection& connection, qint64 button_id, const std::o
 
 QList<model::Button> read_buttons_of_panel(Connection& connection, qint64 tab_id) {
     Statement query = connection.prepare(
-        "SELECT id, tab_id, name, icon, position, is_locked FROM buttons WHERE tab_id = ? ORDER BY position, id");
+        "SELECT id, tab_id, name, icon, position, is_locked FROM buttons WHERE tab_id = ? ORDER BY position, "
+        "id");
     query.bind_int(1, tab_id);
     QList<model::Button> buttons;
     while (query.step()) buttons.append(button_from_row(query));

@@ -31,8 +31,8 @@ std::optional<model::Button> get_button(qint64 button_id) {
 
 QList<model::Action> get_actions_for_button(qint64 button_id) {
     Connection connection = connect();
-    Statement query =
-        connection.prepare("SELECT id, type, value, position FROM actions WHERE button_id = ? ORDER BY position, id");
+    Statement query = connection.prepare(
+        "SELECT id, type, value, position FROM actions WHERE button_id = ? ORDER BY position, id");
     query.bind_int(1, button_id);
     QList<model::Action> actions;
     while (query.step()) {
@@ -123,7 +123,10 @@ void update_button_name(qint64 button_id, const QString& name) {
     if (trimmed.isEmpty()) throw model::ValidationError(u"Nome do botao nao pode ser vazio"_s);
     Connection connection = connect();
     Transaction transaction(connection, Transaction::Kind::Write);
-    connection.prepare("UPDATE buttons SET name = ? WHERE id = ?").bind_text(1, trimmed).bind_int(2, button_id).run();
+    connection.prepare("UPDATE buttons SET name = ? WHERE id = ?")
+        .bind_text(1, trimmed)
+        .bind_int(2, button_id)
+        .run();
     transaction.commit();
 }
 

@@ -19,22 +19,26 @@ namespace {
 void create_private_file(const QString& path) {
     if (QFileInfo::exists(path)) return;
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.close();
     }
 }
 
 }  // namespace
 
-QString db_path() { return QDir(shell::data_folder()).filePath(QStringLiteral("remotecontrol.db")); }
+QString db_path() {
+    return QDir(shell::data_folder()).filePath(QStringLiteral("remotecontrol.db"));
+}
 
 Connection::Connection(const QString& path) {
     create_private_file(path);
     const QByteArray file = QFile::encodeName(path);
-    const int code = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code =
+        sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
-        const QString message = db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_))
-                                               : QString::fromUtf8(sqlite3_errstr(code));
+        const QString message =
+            db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
         const int extended = db_ != nullptr ? sqlite3_extended_errcode(db_) : code;
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -45,9 +49,13 @@ Connection::Connection(const QString& path) {
     exec("PRAGMA foreign_keys = ON");
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() {
+    sqlite3_close_v2(db_);
+}
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+Connection::Connection(Connection&& other) noexcept : db_(other.db_) {
+    other.db_ = nullptr;
+}
 
 void Connection::exec(const char* sql) {
     char* error = nullptr;
@@ -59,11 +67,17 @@ void Connection::exec(const char* sql) {
     }
 }
 
-Statement Connection::prepare(const char* sql) { return Statement(db_, sql); }
+Statement Connection::prepare(const char* sql) {
+    return Statement(db_, sql);
+}
 
-qint64 Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+qint64 Connection::last_insert_rowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-qint64 Connection::changes() const { return sqlite3_changes64(db_); }
+qint64 Connection::changes() const {
+    return sqlite3_changes64(db_);
+}
 
 Connection connect() {
     try {

@@ -52,8 +52,10 @@ void seed_default_data() {
         Statement count = connection.prepare("SELECT COUNT(*) FROM tabs");
         if (count.step() && count.integer(0) > 0) return;
     }
-    connection.prepare("INSERT INTO settings (key, value) VALUES ('theme', 'light') "
-                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+    connection
+        .prepare(
+            "INSERT INTO settings (key, value) VALUES ('theme', 'light') "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
         .run();
     insert_panel(connection, DEFAULT_PANEL_NAME, DEFAULT_PANEL_BUTTON_COUNT, 1);
     transaction.commit();

@@ -11,7 +11,9 @@ namespace nuvero::store {
 
 namespace {
 
-QString clean_absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path.trimmed()).absoluteFilePath()); }
+QString clean_absolute(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path.trimmed()).absoluteFilePath());
+}
 
 }  // namespace
 

@@ -11,10 +11,11 @@ void save_paired_device(const QString& auth_token, const std::optional<QString>&
     Connection connection = connect();
     Transaction transaction(connection, Transaction::Kind::Write);
     connection
-        .prepare("INSERT INTO paired_devices (auth_token, device_name, last_seen_at) "
-                 "VALUES (?, ?, CURRENT_TIMESTAMP) "
-                 "ON CONFLICT(auth_token) DO UPDATE SET "
-                 "device_name = excluded.device_name, last_seen_at = CURRENT_TIMESTAMP")
+        .prepare(
+            "INSERT INTO paired_devices (auth_token, device_name, last_seen_at) "
+            "VALUES (?, ?, CURRENT_TIMESTAMP) "
+            "ON CONFLICT(auth_token) DO UPDATE SET "
+            "device_name = excluded.device_name, last_seen_at = CURRENT_TIMESTAMP")
         .bind_text(1, token)
         .bind_optional_text(2, device_name)
         .run();

@@ -2,7 +2,8 @@
 
 namespace nuvero::store {
 
-qint64 insert_panel(Connection& connection, const QString& name, int button_count, std::optional<int> position) {
+qint64 insert_panel(Connection& connection, const QString& name, int button_count,
+                    std::optional<int> position) {
     qint64 panel_position = 1;
     if (position.has_value()) {
         panel_position = *position;

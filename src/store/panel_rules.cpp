@@ -20,8 +20,10 @@ QString clean_panel_name(const QString& name) {
 }
 
 int check_slot_count(qint64 button_count) {
-    if (button_count < MIN_PANEL_BUTTONS) throw model::ValidationError(u"O painel deve ter pelo menos um botao"_s);
-    if (button_count > MAX_PANEL_BUTTONS) throw model::ValidationError(u"Limite de botoes do painel atingido"_s);
+    if (button_count < MIN_PANEL_BUTTONS)
+        throw model::ValidationError(u"O painel deve ter pelo menos um botao"_s);
+    if (button_count > MAX_PANEL_BUTTONS)
+        throw model::ValidationError(u"Limite de botoes do painel atingido"_s);
     return static_cast<int>(button_count);
 }
 

@@ -56,7 +56,10 @@ void rename_tab(qint64 tab_id, const QString& name) {
     const QString clean_name = clean_panel_name(name);
     Connection connection = connect();
     Transaction transaction(connection, Transaction::Kind::Write);
-    connection.prepare("UPDATE tabs SET name = ? WHERE id = ?").bind_text(1, clean_name).bind_int(2, tab_id).run();
+    connection.prepare("UPDATE tabs SET name = ? WHERE id = ?")
+        .bind_text(1, clean_name)
+        .bind_int(2, tab_id)
+        .run();
     transaction.commit();
 }
 
@@ -91,7 +94,8 @@ void reorder_tabs(const QList<qint64>& tab_ids) {
         Statement query = connection.prepare("SELECT id FROM tabs");
         while (query.step()) existing.insert(query.integer(0));
     }
-    if (existing != QSet<qint64>(tab_ids.cbegin(), tab_ids.cend())) throw model::ValidationError(MISMATCHED_PANELS);
+    if (existing != QSet<qint64>(tab_ids.cbegin(), tab_ids.cend()))
+        throw model::ValidationError(MISMATCHED_PANELS);
 
     Statement update = connection.prepare("UPDATE tabs SET position = ? WHERE id = ?");
     for (qsizetype index = 0; index < tab_ids.size(); ++index) {

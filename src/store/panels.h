@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtGlobal>
 
 namespace nuvero::store {
@@ -24,6 +25,9 @@ qint64 create_tab(const QString& name, int button_count);
 // created or nothing: a failure leaves neither rows nor pictures.
 qint64 create_tab_from_template(const model::ButtonImages& images, const QString& name, int button_count,
                                 const QVariantList& template_buttons);
+// The same for the payloads the panel templates produce.
+qint64 create_tab_from_template(const model::ButtonImages& images, const QString& name, int button_count,
+                                const QList<QVariantMap>& template_buttons);
 
 // Renames a panel; an unknown identifier changes nothing.
 void rename_tab(qint64 tab_id, const QString& name);

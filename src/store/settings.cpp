@@ -22,8 +22,9 @@ void set_setting(const QString& key, const QString& value) {
     Connection connection = connect();
     Transaction transaction(connection, Transaction::Kind::Write);
     connection
-        .prepare("INSERT INTO settings (key, value) VALUES (?, ?) "
-                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .prepare(
+            "INSERT INTO settings (key, value) VALUES (?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
         .bind_text(1, key)
         .bind_text(2, value)
         .run();

@@ -10,15 +10,16 @@ namespace nuvero::store {
 using namespace Qt::StringLiterals;
 
 void check_single_action(const model::Action& action, const QString& name) {
-    if (!model::VALID_ACTION_TYPES.contains(action.type)) throw model::ValidationError(u"Tipo de acao invalido"_s);
+    if (!model::VALID_ACTION_TYPES.contains(action.type))
+        throw model::ValidationError(u"Tipo de acao invalido"_s);
     if (name.trimmed().isEmpty()) throw model::ValidationError(u"Nome do botao nao pode ser vazio"_s);
     if (action.value.value_or(QString()).trimmed().isEmpty()) {
         throw model::ValidationError(u"Valor da acao nao pode ser vazio"_s);
     }
 }
 
-void write_single_action(Connection& connection, qint64 button_id, const model::Action& action, const QString& name,
-                         const std::optional<QString>& icon) {
+void write_single_action(Connection& connection, qint64 button_id, const model::Action& action,
+                         const QString& name, const std::optional<QString>& icon) {
     check_single_action(action, name);
     write_button_actions(connection, button_id, name, icon, {action});
 }

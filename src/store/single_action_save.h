@@ -17,8 +17,8 @@ namespace nuvero::store {
 void check_single_action(const model::Action& action, const QString& name);
 
 // Inside the caller's transaction. An unknown button fails on the foreign key of the action row.
-void write_single_action(Connection& connection, qint64 button_id, const model::Action& action, const QString& name,
-                         const std::optional<QString>& icon);
+void write_single_action(Connection& connection, qint64 button_id, const model::Action& action,
+                         const QString& name, const std::optional<QString>& icon);
 
 // Checks, then saves in a transaction of its own.
 void save_single_action(qint64 button_id, const model::Action& action, const QString& name,

@@ -10,7 +10,8 @@ namespace nuvero::store {
 namespace {
 
 [[noreturn]] void raise_from(sqlite3* db, int code) {
-    throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)), db != nullptr ? sqlite3_extended_errcode(db) : code);
+    throw StoreError(QString::fromUtf8(sqlite3_errmsg(db)),
+                     db != nullptr ? sqlite3_extended_errcode(db) : code);
 }
 
 }  // namespace
@@ -24,15 +25,20 @@ Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
 
 Statement& Statement::bind_text(int index, const QString& value) {
     // A null QString is bound as empty text, never as SQL NULL: NULL is only ever asked for explicitly.
     const QByteArray utf8 = value.toUtf8();
-    const int code = sqlite3_bind_text64(stmt_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+    const int code =
+        sqlite3_bind_text64(stmt_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
     if (code != SQLITE_OK) raise_from(db_, code);
     return *this;
 }
@@ -70,9 +76,13 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::column_count() const { return sqlite3_column_count(stmt_); }
+int Statement::column_count() const {
+    return sqlite3_column_count(stmt_);
+}
 
-bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Statement::is_null(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
 QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -86,6 +96,8 @@ std::optional<QString> Statement::optional_text(int column) const {
     return text(column);
 }
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 }  // namespace nuvero::store

@@ -28,7 +28,8 @@ struct TemplateRow {
 TemplateRow checked_template_row(const QVariant& entry) {
     const std::optional<QVariantMap> map = variant_as_map(entry);
     if (!map.has_value()) throw model::ValidationError(u"Acao invalida"_s);
-    const QVariantMap action_entry{{u"type"_s, map->value(u"action_type"_s)}, {u"value"_s, map->value(u"action_value"_s)}};
+    const QVariantMap action_entry{{u"type"_s, map->value(u"action_type"_s)},
+                                   {u"value"_s, map->value(u"action_value"_s)}};
     const model::Action action = validate_action_list(QVariantList{action_entry}).constFirst();
     const QString name = variant_text(map->value(u"name"_s)).value_or(QString()).trimmed();
     if (name.isEmpty()) throw model::ValidationError(u"Nome de botao do modelo invalido"_s);
@@ -70,6 +71,14 @@ qint64 create_tab_from_template(const model::ButtonImages& images, const QString
         for (qint64 button_id : slot_ids) icons::clear_generated_button_icons(button_id);
         throw;
     }
+}
+
+qint64 create_tab_from_template(const model::ButtonImages& images, const QString& name, int button_count,
+                                const QList<QVariantMap>& template_buttons) {
+    QVariantList rows;
+    rows.reserve(template_buttons.size());
+    for (const QVariantMap& row : template_buttons) rows.append(row);
+    return create_tab_from_template(images, name, button_count, rows);
 }
 
 }  // namespace nuvero::store

@@ -9,7 +9,9 @@ Transaction::Transaction(Connection& connection, Kind kind) : connection_(connec
     active_ = true;
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 void Transaction::commit() {
     connection_.exec("COMMIT");

@@ -8,20 +8,23 @@ namespace nuvero::store {
 
 std::optional<QVariantMap> variant_as_map(const QVariant& entry) {
     switch (entry.metaType().id()) {
-        case QMetaType::QVariantMap: return entry.toMap();
+        case QMetaType::QVariantMap:
+            return entry.toMap();
         case QMetaType::QVariantHash: {
             QVariantMap map;
             const QVariantHash hash = entry.toHash();
             for (auto it = hash.cbegin(); it != hash.cend(); ++it) map.insert(it.key(), it.value());
             return map;
         }
-        case QMetaType::QJsonObject: return entry.toJsonObject().toVariantMap();
+        case QMetaType::QJsonObject:
+            return entry.toJsonObject().toVariantMap();
         case QMetaType::QJsonValue: {
             const QJsonValue value = entry.toJsonValue();
             if (value.isObject()) return value.toObject().toVariantMap();
             return std::nullopt;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -45,7 +48,8 @@ std::optional<QString> variant_text(const QVariant& member) {
             if (value.isDouble() || value.isBool()) return value.toVariant().toString();
             return std::nullopt;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

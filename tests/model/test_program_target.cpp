@@ -348,6 +348,9 @@ private Q_SLOTS:
         QTest::newRow("different quotes") << u"'steam://x\""_s << u"URI invalida"_s;
         QTest::newRow("blank") << u"  "_s << u"URI invalida"_s;
         QTest::newRow("newline inside") << u"a\nb"_s << u"URI invalida"_s;
+        QTest::newRow("nested quotes") << u"\"' steam://x '\""_s << u"steam://x"_s;
+        QTest::newRow("inside ends with a quote") << u"\"pia:ndt\"_: h\"\r\r \""_s << u"URI invalida"_s;
+        QTest::newRow("only quotes") << u"\"''\""_s << u"URI invalida"_s;
     }
     void normalize_uri_text() {
         QFETCH(QString, input);
@@ -355,6 +358,10 @@ private Q_SLOTS:
         QString result;
         const QString error = rejection([&] { result = nuvero::model::normalize_uri_text(input); });
         QCOMPARE(error == u"<no error>" ? result : error, expected);
+        if (error == u"<no error>") QCOMPARE(nuvero::model::normalize_uri_text(result), result);
+        QCOMPARE(is_valid_launcher_uri(input),
+                 error == u"<no error>" && !nuvero::model::uri_scheme(result).isEmpty() &&
+                     !is_blocked_launcher_scheme(nuvero::model::uri_scheme(result)));
     }
 
     void uri_scheme_data() {

@@ -36,18 +36,22 @@ public:
         return write(path, "official " + action.type.toUtf8());
     }
 
-    std::optional<QString> extract_program_image(const model::ProgramTarget& target, qint64 button_id) const override {
+    std::optional<QString> extract_program_image(const model::ProgramTarget& target,
+                                                 qint64 button_id) const override {
         calls.append(QStringLiteral("program %1 %2").arg(target.path).arg(button_id));
         if (!extraction_available) return std::nullopt;
-        return write(icons::generated_program_icon_path_for_button(button_id), "program " + target.path.toUtf8());
+        return write(icons::generated_program_icon_path_for_button(button_id),
+                     "program " + target.path.toUtf8());
     }
 
     std::optional<QString> extract_icon_from_source(const QVariant& icon_source, qint64 button_id,
                                                     const QString& icon_role) const override {
-        calls.append(QStringLiteral("extract %1 %2 %3").arg(icon_source.toString()).arg(button_id).arg(icon_role));
+        calls.append(
+            QStringLiteral("extract %1 %2 %3").arg(icon_source.toString()).arg(button_id).arg(icon_role));
         if (!extraction_available) return std::nullopt;
-        const QString path = icon_role == ICON_ROLE_PROGRAM ? icons::generated_program_icon_path_for_button(button_id)
-                                                            : icons::generated_automatic_icon_path_for_button(button_id);
+        const QString path = icon_role == ICON_ROLE_PROGRAM
+                                 ? icons::generated_program_icon_path_for_button(button_id)
+                                 : icons::generated_automatic_icon_path_for_button(button_id);
         return write(path, "extracted " + icon_source.toString().toUtf8());
     }
 
@@ -55,7 +59,9 @@ public:
         return icons::is_generated_automatic_button_icon(icon_value, button_id);
     }
     bool is_packaged_app_installed(const QString&) const override { return false; }
-    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override { return std::nullopt; }
+    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override {
+        return std::nullopt;
+    }
     model::ProgramTarget program_target_for_path(const QString& path) const override {
         return model::build_win32_target(path);
     }

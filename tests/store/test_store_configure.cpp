@@ -3,6 +3,7 @@
 
 #include "fake_button_pictures.h"
 #include "icons/generated_assets.h"
+#include "model/panel_templates.h"
 #include "model/program_target.h"
 #include "store/action_lists.h"
 #include "store/button_configuration.h"
@@ -48,7 +49,8 @@ QVariantMap action_map(const QVariant& type, const QVariant& value) {
 QStringList action_rows(qint64 button_id) {
     QStringList rows;
     for (const model::Action& action : get_actions_for_button(button_id)) {
-        rows.append(QString::number(action.position) + u'|' + action.type + u'|' + action.value.value_or(u"<null>"_s));
+        rows.append(QString::number(action.position) + u'|' + action.type + u'|' +
+                    action.value.value_or(u"<null>"_s));
     }
     return rows;
 }
@@ -93,6 +95,8 @@ private Q_SLOTS:
     void clear_button_empties_slot_after_saving();
     void failed_clear_keeps_pictures();
     void template_panel_is_created_whole();
+    void fixed_templates_fill_their_slots_data();
+    void fixed_templates_fill_their_slots();
     void template_refusals_data();
     void template_refusals();
     void failed_template_leaves_no_rows_or_pictures();
@@ -117,7 +121,8 @@ void TestStoreConfigure::insert_text_names_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("short") << u"Olá"_s << u"Olá"_s;
     QTest::newRow("two lines of 18 characters") << u"Bom dia\nequipe!!!"_s << u"Bom dia equipe!!!"_s;
-    QTest::newRow("18 exactly after joining lines") << u"abcdefgh\r\n\t ijklmnopq"_s << u"abcdefgh ijklmnopq"_s;
+    QTest::newRow("18 exactly after joining lines")
+        << u"abcdefgh\r\n\t ijklmnopq"_s << u"abcdefgh ijklmnopq"_s;
     QTest::newRow("19 characters") << u"abcdefghijklmnopqrs"_s << u"Inserir texto"_s;
     QTest::newRow("18 accented characters") << u"ááááááááááááááááá!"_s << u"ááááááááááááááááá!"_s;
     QTest::newRow("surrounding blanks do not count") << u"   curto \n"_s << u"curto"_s;
@@ -147,29 +152,30 @@ void TestStoreConfigure::single_action_operations_data() {
                                    << u"system_action"_s << u"logoff"_s;
     QTest::newRow("system shutdown") << u"system"_s << u"shutdown"_s << QString() << u"Desligar PC"_s
                                      << u"system_action"_s << u"shutdown"_s;
-    QTest::newRow("media default name wins") << u"media"_s << u"play_pause"_s << u"Meu nome"_s << u"Play/Pause"_s
-                                             << u"media_control"_s << u"play_pause"_s;
+    QTest::newRow("media default name wins") << u"media"_s << u"play_pause"_s << u"Meu nome"_s
+                                             << u"Play/Pause"_s << u"media_control"_s << u"play_pause"_s;
     QTest::newRow("media volume") << u"media"_s << u"set_volume:35"_s << QString() << u"Vol 35%"_s
                                   << u"media_control"_s << u"set_volume:35"_s;
     QTest::newRow("audio output with a name")
-        << u"audio"_s << u" speakers-1 "_s << u"  Fones USB "_s << u"Saída: Fones USB"_s << u"set_audio_output"_s
-        << u"{\"device_id\": \"speakers-1\", \"display_name\": \"Fones USB\"}"_s;
+        << u"audio"_s << u" speakers-1 "_s << u"  Fones USB "_s << u"Saída: Fones USB"_s
+        << u"set_audio_output"_s << u"{\"device_id\": \"speakers-1\", \"display_name\": \"Fones USB\"}"_s;
     QTest::newRow("audio output without a name")
         << u"audio"_s << u"speakers-1"_s << u"   "_s << u"Saída de áudio"_s << u"set_audio_output"_s
         << u"{\"device_id\": \"speakers-1\", \"display_name\": \"\"}"_s;
     QTest::newRow("web address named after its host")
         << u"url"_s << u" example.com/docs/x "_s << QString() << u"example.com"_s << u"open_url"_s
         << u"https://example.com/docs/x"_s;
-    QTest::newRow("web address with http kept") << u"url"_s << u"http://intranet:8080/a"_s << QString()
-                                                << u"intranet:8080"_s << u"open_url"_s << u"http://intranet:8080/a"_s;
+    QTest::newRow("web address with http kept")
+        << u"url"_s << u"http://intranet:8080/a"_s << QString() << u"intranet:8080"_s << u"open_url"_s
+        << u"http://intranet:8080/a"_s;
     QTest::newRow("web address with a custom name") << u"url"_s << u"example.com"_s << u"Docs"_s << u"Docs"_s
                                                     << u"open_url"_s << u"https://example.com"_s;
-    QTest::newRow("web address with a blank custom name") << u"url"_s << u"example.com"_s << u"  "_s
-                                                          << u"example.com"_s << u"open_url"_s
-                                                          << u"https://example.com"_s;
-    QTest::newRow("obs default name") << u"obs"_s << u"toggle_stream"_s << QString()
-                                      << u"Iniciar/Parar transmissão"_s << u"obs_control"_s
-                                      << u"{\"obs_action\": \"toggle_stream\"}"_s;
+    QTest::newRow("web address with a blank custom name")
+        << u"url"_s << u"example.com"_s << u"  "_s << u"example.com"_s << u"open_url"_s
+        << u"https://example.com"_s;
+    QTest::newRow("obs default name")
+        << u"obs"_s << u"toggle_stream"_s << QString() << u"Iniciar/Parar transmissão"_s << u"obs_control"_s
+        << u"{\"obs_action\": \"toggle_stream\"}"_s;
     QTest::newRow("obs given name") << u"obs"_s << u"toggle_record"_s << u"Gravar"_s << u"Gravar"_s
                                     << u"obs_control"_s << u"{\"obs_action\": \"toggle_record\"}"_s;
     QTest::newRow("folder named after its last component")
@@ -252,11 +258,13 @@ void TestStoreConfigure::marker_when_no_picture_is_made() {
 
     if (operation == u"insert_text") configure_button_insert_text(pictures_, button_id_, input);
     if (operation == u"system") configure_button_system_action(pictures_, button_id_, input);
-    if (operation == u"media") configure_button_media_control(pictures_, button_id_, QString(), u"ICON"_s, input);
+    if (operation == u"media")
+        configure_button_media_control(pictures_, button_id_, QString(), u"ICON"_s, input);
     if (operation == u"audio") configure_button_set_audio_output(pictures_, button_id_, input);
     if (operation == u"url") configure_button_open_url(pictures_, button_id_, input);
     if (operation == u"obs") {
-        configure_button_obs_control(pictures_, button_id_, input, QString(), {{u"scene_name"_s, u"Cena 1"_s}});
+        configure_button_obs_control(pictures_, button_id_, input, QString(),
+                                     {{u"scene_name"_s, u"Cena 1"_s}});
     }
     if (operation == u"folder") configure_button_open_folder(pictures_, button_id_, input);
 
@@ -276,10 +284,12 @@ void TestStoreConfigure::builder_refusals_change_nothing_data() {
                                      << u"Texto deve ter no maximo 1000 caracteres"_s;
     QTest::newRow("huge text") << u"insert_text"_s << QString(5'000'000, u'x')
                                << u"Texto deve ter no maximo 1000 caracteres"_s;
-    QTest::newRow("missing folder") << u"folder"_s << u"<home>/nao-existe"_s << u"Caminho de pasta invalido"_s;
-    QTest::newRow("a file is not a folder") << u"folder"_s << u"<home>/arquivo.txt"_s
-                                            << u"Caminho de pasta invalido"_s;
-    QTest::newRow("missing file") << u"file"_s << u"<home>/nao-existe.txt"_s << u"Caminho de arquivo invalido"_s;
+    QTest::newRow("missing folder") << u"folder"_s << u"<home>/nao-existe"_s
+                                    << u"Caminho de pasta invalido"_s;
+    QTest::newRow("a file is not a folder")
+        << u"folder"_s << u"<home>/arquivo.txt"_s << u"Caminho de pasta invalido"_s;
+    QTest::newRow("missing file") << u"file"_s << u"<home>/nao-existe.txt"_s
+                                  << u"Caminho de arquivo invalido"_s;
     QTest::newRow("unknown system action") << u"system"_s << u"reboot"_s << u"Acao invalida"_s;
     QTest::newRow("media name in capitals") << u"media"_s << u"Volume_Up"_s << u"Acao invalida"_s;
     QTest::newRow("volume above 100") << u"media"_s << u"set_volume:101"_s << u"Acao invalida"_s;
@@ -327,17 +337,22 @@ void TestStoreConfigure::unknown_button_stores_nothing_and_leaves_no_picture() {
         QCOMPARE(error.sqlite_code(), SQLITE_CONSTRAINT_FOREIGNKEY);
     }
     QCOMPARE(sql_int("SELECT COUNT(*) FROM actions"), 0);
-    for (const QString& path : icons::generated_icon_paths_for_button(unknown)) QVERIFY(!QFileInfo::exists(path));
+    for (const QString& path : icons::generated_icon_paths_for_button(unknown))
+        QVERIFY(!QFileInfo::exists(path));
 
-    QCOMPARE(validation_message([&] { configure_button_actions(unknown, u"x"_s, std::nullopt, QVariantList{
-                                          action_map(u"wait"_s, 10)}); }),
+    QCOMPARE(validation_message([&] {
+                 configure_button_actions(unknown, u"x"_s, std::nullopt,
+                                          QVariantList{action_map(u"wait"_s, 10)});
+             }),
              u"Botao nao encontrado"_s);
     QCOMPARE(validation_message([&] {
-                 configure_button_keyboard_macro(pictures_, unknown, QVariantList{action_map(u"wait"_s, u"10"_s)});
+                 configure_button_keyboard_macro(pictures_, unknown,
+                                                 QVariantList{action_map(u"wait"_s, u"10"_s)});
              }),
              u"Botao nao encontrado"_s);
     QCOMPARE(sql_int("SELECT COUNT(*) FROM actions"), 0);
-    for (const QString& path : icons::generated_icon_paths_for_button(unknown)) QVERIFY(!QFileInfo::exists(path));
+    for (const QString& path : icons::generated_icon_paths_for_button(unknown))
+        QVERIFY(!QFileInfo::exists(path));
 }
 
 // The store fails half-way through the save: the button keeps its actions, its custom picture and the
@@ -348,12 +363,13 @@ void TestStoreConfigure::failed_save_keeps_the_users_picture() {
     write_file(icons::generated_custom_icon_path_for_button(button_id_), "custom");
     update_button_icon(button_id_, icons::generated_custom_icon_path_for_button(button_id_));
     const QStringList before = button_state(button_id_);
-    sql_exec("CREATE TRIGGER fault BEFORE INSERT ON actions BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
+    sql_exec(
+        "CREATE TRIGGER fault BEFORE INSERT ON actions BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
 
     QVERIFY_THROWS_EXCEPTION(StoreError, configure_button_insert_text(pictures_, button_id_, u"novo"_s));
     QVERIFY_THROWS_EXCEPTION(StoreError, configure_button_system_action(pictures_, button_id_, u"lock"_s));
-    QVERIFY_THROWS_EXCEPTION(StoreError, configure_button_keyboard_macro(pictures_, button_id_,
-                                                                         QVariantList{action_map(u"wait"_s, 5)}));
+    QVERIFY_THROWS_EXCEPTION(StoreError, configure_button_keyboard_macro(
+                                             pictures_, button_id_, QVariantList{action_map(u"wait"_s, 5)}));
     QCOMPARE(button_state(button_id_), before);
     QVERIFY(pictures_.calls.size() >= 3);  // new pictures were made, then put back
 }
@@ -362,7 +378,8 @@ void TestStoreConfigure::failed_picture_keeps_everything() {
     configure_button_insert_text(pictures_, button_id_, u"antes"_s);
     const QStringList before = button_state(button_id_);
     pictures_.official_throws = true;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, configure_button_system_action(pictures_, button_id_, u"lock"_s));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             configure_button_system_action(pictures_, button_id_, u"lock"_s));
     QCOMPARE(button_state(button_id_), before);
 }
 
@@ -375,7 +392,8 @@ void TestStoreConfigure::successful_save_removes_pictures_no_longer_used() {
 
     QCOMPARE(get_button(button_id_)->icon,
              std::optional<QString>(icons::generated_automatic_icon_path_for_button(button_id_)));
-    QCOMPARE(file_content(icons::generated_automatic_icon_path_for_button(button_id_)), "official insert_text");
+    QCOMPARE(file_content(icons::generated_automatic_icon_path_for_button(button_id_)),
+             "official insert_text");
     QVERIFY(!QFileInfo::exists(icons::generated_custom_icon_path_for_button(button_id_)));
     QVERIFY(!QFileInfo::exists(icons::generated_program_icon_path_for_button(button_id_)));
 }
@@ -440,10 +458,11 @@ void TestStoreConfigure::program_target_names_and_pictures() {
     QCOMPARE(get_button(button_id_)->icon, std::optional<QString>(u"APP"_s));
     QVERIFY(!QFileInfo::exists(icons::generated_program_icon_path_for_button(button_id_)));
 
-    QCOMPARE(validation_message([&] {
-                 configure_button_open_program_target(pictures_, button_id_, QJsonObject{{u"args"_s, u"x"_s}});
-             }),
-             u"Caminho de programa invalido"_s);
+    QCOMPARE(
+        validation_message([&] {
+            configure_button_open_program_target(pictures_, button_id_, QJsonObject{{u"args"_s, u"x"_s}});
+        }),
+        u"Caminho de programa invalido"_s);
 }
 
 void TestStoreConfigure::action_list_refusals_data() {
@@ -457,26 +476,28 @@ void TestStoreConfigure::action_list_refusals_data() {
 
     QTest::newRow("empty") << QVariantList{} << u"A lista de acoes nao pode estar vazia"_s;
     QTest::newRow("13 actions") << thirteen << u"Limite de acoes do botao atingido"_s;
-    QTest::newRow("13 entries counted before anything else") << thirteen_invalid
-                                                             << u"Limite de acoes do botao atingido"_s;
+    QTest::newRow("13 entries counted before anything else")
+        << thirteen_invalid << u"Limite de acoes do botao atingido"_s;
     QTest::newRow("entry that is not a map") << QVariantList{wait, u"wait"_s} << u"Acao invalida"_s;
     QTest::newRow("list inside the list") << QVariantList{QVariantList{wait}} << u"Acao invalida"_s;
     QTest::newRow("nested macro") << QVariantList{wait, action_map(u"macro"_s, u"[]"_s)}
                                   << u"Macro nao pode conter outra macro"_s;
-    QTest::newRow("unknown type") << QVariantList{action_map(u"launch_rocket"_s, u"1"_s)} << u"Acao invalida"_s;
+    QTest::newRow("unknown type") << QVariantList{action_map(u"launch_rocket"_s, u"1"_s)}
+                                  << u"Acao invalida"_s;
     QTest::newRow("missing type") << QVariantList{QVariantMap{{u"value"_s, u"1"_s}}} << u"Acao invalida"_s;
     QTest::newRow("missing value") << QVariantList{QVariantMap{{u"type"_s, u"wait"_s}}} << u"Acao invalida"_s;
     QTest::newRow("wait of zero") << QVariantList{action_map(u"wait"_s, 0)} << u"Acao invalida"_s;
     QTest::newRow("wait too long") << QVariantList{action_map(u"wait"_s, u"60001"_s)} << u"Acao invalida"_s;
-    QTest::newRow("value that is a list") << QVariantList{action_map(u"wait"_s, QVariantList{5})}
-                                          << u"Acao invalida"_s;
-    QTest::newRow("value that is a map") << QVariantList{action_map(u"open_url"_s, QVariantMap{{u"a"_s, 1}})}
-                                         << u"Acao invalida"_s;
-    QTest::newRow("malformed shortcut JSON") << QVariantList{action_map(u"keyboard_shortcut"_s, u"{\"keys\": [\"ctrl\""_s)}
-                                             << u"Acao invalida"_s;
-    QTest::newRow("malformed audio JSON") << QVariantList{action_map(u"set_audio_output"_s, u"{device_id:"_s)}
-                                          << u"Acao invalida"_s;
-    QTest::newRow("malformed OBS JSON") << QVariantList{action_map(u"obs_control"_s, u"[1,2"_s)} << u"Acao invalida"_s;
+    QTest::newRow("value that is a list")
+        << QVariantList{action_map(u"wait"_s, QVariantList{5})} << u"Acao invalida"_s;
+    QTest::newRow("value that is a map")
+        << QVariantList{action_map(u"open_url"_s, QVariantMap{{u"a"_s, 1}})} << u"Acao invalida"_s;
+    QTest::newRow("malformed shortcut JSON")
+        << QVariantList{action_map(u"keyboard_shortcut"_s, u"{\"keys\": [\"ctrl\""_s)} << u"Acao invalida"_s;
+    QTest::newRow("malformed audio JSON")
+        << QVariantList{action_map(u"set_audio_output"_s, u"{device_id:"_s)} << u"Acao invalida"_s;
+    QTest::newRow("malformed OBS JSON")
+        << QVariantList{action_map(u"obs_control"_s, u"[1,2"_s)} << u"Acao invalida"_s;
     QTest::newRow("text too long") << QVariantList{action_map(u"insert_text"_s, QString(1001, u'a'))}
                                    << u"Acao invalida"_s;
 }
@@ -487,8 +508,10 @@ void TestStoreConfigure::action_list_refusals() {
     configure_button_insert_text(pictures_, button_id_, u"antes"_s);
     const QStringList before = button_state(button_id_);
 
-    QCOMPARE(validation_message([&] { configure_button_actions(button_id_, u"Nome"_s, u"KEY"_s, actions); }), message);
-    QCOMPARE(validation_message([&] { configure_button_keyboard_macro(pictures_, button_id_, actions); }), message);
+    QCOMPARE(validation_message([&] { configure_button_actions(button_id_, u"Nome"_s, u"KEY"_s, actions); }),
+             message);
+    QCOMPARE(validation_message([&] { configure_button_keyboard_macro(pictures_, button_id_, actions); }),
+             message);
     QCOMPARE(button_state(button_id_), before);
 }
 
@@ -499,8 +522,9 @@ void TestStoreConfigure::action_list_save() {
         QJsonObject{{u"type"_s, u"wait"_s}, {u"value"_s, 250}},
         QVariantHash{{u"type"_s, u"media_control"_s}, {u"value"_s, u"mute"_s}},
     };
-    QCOMPARE(validation_message([&] { configure_button_actions(button_id_, u"  "_s, std::nullopt, actions); }),
-             u"Nome do botao nao pode ser vazio"_s);
+    QCOMPARE(
+        validation_message([&] { configure_button_actions(button_id_, u"  "_s, std::nullopt, actions); }),
+        u"Nome do botao nao pode ser vazio"_s);
 
     configure_button_actions(button_id_, u"  Várias  "_s, u"WEB"_s, actions);
     QCOMPARE(get_button(button_id_)->name, std::optional<QString>(u"Várias"_s));
@@ -522,7 +546,8 @@ void TestStoreConfigure::keyboard_macro_save() {
     configure_button_keyboard_macro(pictures_, button_id_, steps);
     std::optional<model::Button> button = get_button(button_id_);
     QCOMPARE(button->name, std::optional<QString>(u"Atalho / Macro"_s));
-    QCOMPARE(button->icon, std::optional<QString>(icons::generated_automatic_icon_path_for_button(button_id_)));
+    QCOMPARE(button->icon,
+             std::optional<QString>(icons::generated_automatic_icon_path_for_button(button_id_)));
     QCOMPARE(file_content(*button->icon), "official keyboard_shortcut");
     QVERIFY(pictures_.calls.value(0).endsWith(u"favicon=no"_s));
     const QStringList rows = action_rows(button_id_);
@@ -531,7 +556,8 @@ void TestStoreConfigure::keyboard_macro_save() {
     QCOMPARE(rows[1], u"2|wait|300"_s);
 
     pictures_.official_available = false;
-    configure_button_keyboard_macro(pictures_, button_id_, QVariantList{action_map(u"wait"_s, 5)}, u"  Copiar "_s);
+    configure_button_keyboard_macro(pictures_, button_id_, QVariantList{action_map(u"wait"_s, 5)},
+                                    u"  Copiar "_s);
     button = get_button(button_id_);
     QCOMPARE(button->name, std::optional<QString>(u"Copiar"_s));
     QCOMPARE(button->icon, std::optional<QString>(u"KEY"_s));
@@ -553,7 +579,8 @@ void TestStoreConfigure::clear_button_empties_slot_after_saving() {
     QCOMPARE(button->position, position);
     QVERIFY(button->is_locked);
     QVERIFY(get_actions_for_button(button_id_).isEmpty());
-    for (const QString& path : icons::generated_icon_paths_for_button(button_id_)) QVERIFY(!QFileInfo::exists(path));
+    for (const QString& path : icons::generated_icon_paths_for_button(button_id_))
+        QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(get_buttons(tab_id_).size(), 3);
 }
 
@@ -562,7 +589,8 @@ void TestStoreConfigure::failed_clear_keeps_pictures() {
     write_file(icons::generated_custom_icon_path_for_button(button_id_), "custom");
     update_button_icon(button_id_, icons::generated_custom_icon_path_for_button(button_id_));
     const QStringList before = button_state(button_id_);
-    sql_exec("CREATE TRIGGER fault BEFORE UPDATE ON buttons BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
+    sql_exec(
+        "CREATE TRIGGER fault BEFORE UPDATE ON buttons BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
 
     QVERIFY_THROWS_EXCEPTION(StoreError, clear_button(button_id_));
     QCOMPARE(button_state(button_id_), before);
@@ -570,10 +598,15 @@ void TestStoreConfigure::failed_clear_keeps_pictures() {
 
 void TestStoreConfigure::template_panel_is_created_whole() {
     const QVariantList rows{
-        QVariantMap{{u"name"_s, u"Bloquear PC"_s}, {u"action_type"_s, u"system_action"_s}, {u"action_value"_s, u"lock"_s}},
-        QVariantMap{{u"name"_s, u" Próxima "_s}, {u"action_type"_s, u"media_control"_s},
+        QVariantMap{{u"name"_s, u"Bloquear PC"_s},
+                    {u"action_type"_s, u"system_action"_s},
+                    {u"action_value"_s, u"lock"_s}},
+        QVariantMap{{u"name"_s, u" Próxima "_s},
+                    {u"action_type"_s, u"media_control"_s},
                     {u"action_value"_s, u"next_track"_s}},
-        QJsonObject{{u"name"_s, u"Site"_s}, {u"action_type"_s, u"open_url"_s}, {u"action_value"_s, u"https://a.example"_s}},
+        QJsonObject{{u"name"_s, u"Site"_s},
+                    {u"action_type"_s, u"open_url"_s},
+                    {u"action_value"_s, u"https://a.example"_s}},
     };
     pictures_.official_available = true;
     const qint64 new_tab = create_tab_from_template(pictures_, u"  Sistema  "_s, 24, rows);
@@ -587,7 +620,8 @@ void TestStoreConfigure::template_panel_is_created_whole() {
     QCOMPARE(slots[0].name, std::optional<QString>(u"Bloquear PC"_s));
     QCOMPARE(slots[1].name, std::optional<QString>(u"Próxima"_s));
     QCOMPARE(slots[2].name, std::optional<QString>(u"Site"_s));
-    QCOMPARE(slots[0].icon, std::optional<QString>(icons::generated_automatic_icon_path_for_button(slots[0].id)));
+    QCOMPARE(slots[0].icon,
+             std::optional<QString>(icons::generated_automatic_icon_path_for_button(slots[0].id)));
     QCOMPARE(action_rows(slots[1].id), QStringList{u"1|media_control|next_track"_s});
     for (int index = 3; index < slots.size(); ++index) {
         QVERIFY(!slots[index].name.has_value());
@@ -603,12 +637,38 @@ void TestStoreConfigure::template_panel_is_created_whole() {
     QCOMPARE(get_buttons(markers_tab).value(1).icon, std::optional<QString>(u"NEXT"_s));
 }
 
+void TestStoreConfigure::fixed_templates_fill_their_slots_data() {
+    QTest::addColumn<QString>("template_id");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("system") << u"system"_s
+                            << QStringList{u"Bloquear PC"_s, u"Encerrar sessão"_s, u"Desligar PC"_s};
+    QTest::newRow("multimedia") << u"multimedia"_s
+                                << QStringList{u"Anterior"_s, u"Play/Pause"_s, u"Próxima"_s,
+                                               u"Volume -"_s, u"Mudo"_s,       u"Volume +"_s};
+}
+
+void TestStoreConfigure::fixed_templates_fill_their_slots() {
+    QFETCH(QString, template_id);
+    QFETCH(QStringList, names);
+    const std::optional<model::PanelTemplate> panel_template = model::get_panel_template(template_id);
+    QVERIFY(panel_template.has_value());
+    const qint64 new_tab = create_tab_from_template(pictures_, panel_template->name, 24,
+                                                    model::panel_template_button_payloads(*panel_template));
+    const QList<model::Button> slots = get_buttons(new_tab);
+    QCOMPARE(slots.size(), 24);
+    for (int index = 0; index < slots.size(); ++index) {
+        QCOMPARE(slots[index].name,
+                 index < names.size() ? std::optional<QString>(names[index]) : std::nullopt);
+        QCOMPARE(get_actions_for_button(slots[index].id).size(), index < names.size() ? 1 : 0);
+    }
+}
+
 void TestStoreConfigure::template_refusals_data() {
     QTest::addColumn<QVariantList>("rows");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("message");
-    const QVariantMap lock{{u"name"_s, u"Bloquear"_s}, {u"action_type"_s, u"system_action"_s},
-                           {u"action_value"_s, u"lock"_s}};
+    const QVariantMap lock{
+        {u"name"_s, u"Bloquear"_s}, {u"action_type"_s, u"system_action"_s}, {u"action_value"_s, u"lock"_s}};
     QVariantMap unnamed = lock;
     unnamed[u"name"_s] = u"   "_s;
     QVariantMap invalid = lock;
@@ -619,11 +679,12 @@ void TestStoreConfigure::template_refusals_data() {
     nameless.remove(u"name"_s);
 
     QTest::newRow("no buttons") << QVariantList{} << 24 << u"Quantidade de botoes do modelo invalida"_s;
-    QTest::newRow("more buttons than slots") << QVariantList{lock, lock, lock} << 2
-                                             << u"Quantidade de botoes do modelo invalida"_s;
+    QTest::newRow("more buttons than slots")
+        << QVariantList{lock, lock, lock} << 2 << u"Quantidade de botoes do modelo invalida"_s;
     QTest::newRow("blank name") << QVariantList{lock, unnamed} << 24 << u"Nome de botao do modelo invalido"_s;
     QTest::newRow("no name") << QVariantList{nameless} << 24 << u"Nome de botao do modelo invalido"_s;
-    QTest::newRow("invalid action before its name") << QVariantList{lock, invalid} << 24 << u"Acao invalida"_s;
+    QTest::newRow("invalid action before its name")
+        << QVariantList{lock, invalid} << 24 << u"Acao invalida"_s;
     QTest::newRow("macro") << QVariantList{macro} << 24 << u"Macro nao pode conter outra macro"_s;
     QTest::newRow("entry that is not a map") << QVariantList{lock, 7} << 24 << u"Acao invalida"_s;
     QTest::newRow("bad slot count") << QVariantList{lock} << 0 << u"O painel deve ter pelo menos um botao"_s;
@@ -635,17 +696,19 @@ void TestStoreConfigure::template_refusals() {
     QFETCH(int, count);
     QFETCH(QString, message);
     const QStringList before = sql_rows("SELECT id, name, position FROM tabs");
-    QCOMPARE(validation_message([&] { create_tab_from_template(pictures_, u"Modelo"_s, count, rows); }), message);
+    QCOMPARE(validation_message([&] { create_tab_from_template(pictures_, u"Modelo"_s, count, rows); }),
+             message);
     QCOMPARE(sql_rows("SELECT id, name, position FROM tabs"), before);
     QVERIFY(pictures_.calls.isEmpty());
 }
 
 void TestStoreConfigure::failed_template_leaves_no_rows_or_pictures() {
-    const QVariantMap lock{{u"name"_s, u"Bloquear"_s}, {u"action_type"_s, u"system_action"_s},
-                           {u"action_value"_s, u"lock"_s}};
+    const QVariantMap lock{
+        {u"name"_s, u"Bloquear"_s}, {u"action_type"_s, u"system_action"_s}, {u"action_value"_s, u"lock"_s}};
     // The third action row fails, after two slots already got their pictures.
-    sql_exec("CREATE TRIGGER fault BEFORE INSERT ON actions WHEN (SELECT COUNT(*) FROM actions) >= 2 "
-             "BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
+    sql_exec(
+        "CREATE TRIGGER fault BEFORE INSERT ON actions WHEN (SELECT COUNT(*) FROM actions) >= 2 "
+        "BEGIN SELECT RAISE(ABORT, 'injected fault'); END");
     const QStringList before = sql_rows("SELECT 't', id FROM tabs UNION ALL SELECT 'b', id FROM buttons");
 
     QVERIFY_THROWS_EXCEPTION(StoreError, create_tab_from_template(pictures_, u"Modelo"_s, 24,
@@ -658,7 +721,8 @@ void TestStoreConfigure::failed_template_leaves_no_rows_or_pictures() {
     sql_exec("DROP TRIGGER fault");
     const qint64 tab_id = create_tab(u"Depois"_s, 24);
     for (const model::Button& slot : get_buttons(tab_id)) {
-        for (const QString& path : icons::generated_icon_paths_for_button(slot.id)) QVERIFY(!QFileInfo::exists(path));
+        for (const QString& path : icons::generated_icon_paths_for_button(slot.id))
+            QVERIFY(!QFileInfo::exists(path));
     }
 }
 

@@ -92,9 +92,11 @@ void TestStoreDatabase::existing_data_survives_schema_creation() {
 
     QCOMPARE(get_setting(u"language"_s), std::optional<QString>(u"en"_s));
     QCOMPARE(get_tabs().size(), 1);
-    const QStringList tables = sql_rows("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                        "AND name NOT LIKE 'sqlite_%' ORDER BY name");
-    QCOMPARE(tables, (QStringList{u"actions"_s, u"buttons"_s, u"paired_devices"_s, u"settings"_s, u"tabs"_s}));
+    const QStringList tables = sql_rows(
+        "SELECT name FROM sqlite_master WHERE type = 'table' "
+        "AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    QCOMPARE(tables,
+             (QStringList{u"actions"_s, u"buttons"_s, u"paired_devices"_s, u"settings"_s, u"tabs"_s}));
 }
 
 void TestStoreDatabase::database_file_is_private() {
@@ -143,7 +145,8 @@ void TestStoreDatabase::failed_statement_leaves_store_as_it_was_data() {
            "BEGIN SELECT RAISE(ABORT, 'injected fault'); END"_s
         << 0;
     QTest::newRow("delete_tab fails when removing the panel row")
-        << u"CREATE TRIGGER fault BEFORE DELETE ON tabs BEGIN SELECT RAISE(ABORT, 'injected fault'); END"_s << 1;
+        << u"CREATE TRIGGER fault BEFORE DELETE ON tabs BEGIN SELECT RAISE(ABORT, 'injected fault'); END"_s
+        << 1;
     QTest::newRow("reorder_tabs fails on its second update")
         << u"CREATE TRIGGER fault BEFORE UPDATE OF position ON tabs WHEN NEW.position = 2 "
            "BEGIN SELECT RAISE(ABORT, 'injected fault'); END"_s
@@ -181,12 +184,24 @@ void TestStoreDatabase::failed_statement_leaves_store_as_it_was() {
 
     try {
         switch (operation) {
-            case 0: create_tab(u"Tres"_s, 6); break;
-            case 1: delete_tab(1); break;
-            case 2: reorder_tabs(QList<qint64>{2, 1}); break;
-            case 3: ensure_tab_button_slots(1, 6); break;
-            case 4: reorder_buttons(1, QList<qint64>{2, 1}); break;
-            default: seed_default_data(); break;
+            case 0:
+                create_tab(u"Tres"_s, 6);
+                break;
+            case 1:
+                delete_tab(1);
+                break;
+            case 2:
+                reorder_tabs(QList<qint64>{2, 1});
+                break;
+            case 3:
+                ensure_tab_button_slots(1, 6);
+                break;
+            case 4:
+                reorder_buttons(1, QList<qint64>{2, 1});
+                break;
+            default:
+                seed_default_data();
+                break;
         }
         QFAIL("the injected fault should have surfaced");
     } catch (const StoreError& error) {

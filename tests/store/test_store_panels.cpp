@@ -15,8 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList panel_rows() { return sql_rows("SELECT id, name, position FROM tabs ORDER BY id"); }
-QStringList slot_rows() { return sql_rows("SELECT id, tab_id, position FROM buttons ORDER BY id"); }
+QStringList panel_rows() {
+    return sql_rows("SELECT id, name, position FROM tabs ORDER BY id");
+}
+QStringList slot_rows() {
+    return sql_rows("SELECT id, tab_id, position FROM buttons ORDER BY id");
+}
 
 QList<qint64> panel_ids_in_order() {
     QList<qint64> ids;
@@ -70,7 +74,8 @@ void TestStorePanels::panel_names_are_cleaned_data() {
     QTest::newRow("30 characters cut to 24") << thirty << thirty.left(24);
     QTest::newRow("exactly 24 kept") << thirty.left(24) << thirty.left(24);
     QTest::newRow("trimmed before counting") << (u"   "_s + thirty.left(24) + u"  "_s) << thirty.left(24);
-    QTest::newRow("accents count as one") << u"Ação rápida — áudio e vídeo!!"_s << u"Ação rápida — áudio e ví"_s;
+    QTest::newRow("accents count as one")
+        << u"Ação rápida — áudio e vídeo!!"_s << u"Ação rápida — áudio e ví"_s;
     // 23 letters then an emoji (two UTF-16 units): the emoji is the 24th character and stays whole.
     QTest::newRow("emoji is never split") << (thirty.left(23) + u"🎮xyz"_s) << (thirty.left(23) + u"🎮"_s);
     QTest::newRow("huge name") << QString(1'000'000, u'n') << QString(24, u'n');
@@ -84,7 +89,8 @@ void TestStorePanels::panel_names_are_cleaned() {
     QFETCH(QString, stored);
     init_database();
     if (stored.isEmpty()) {
-        QCOMPARE(validation_message([&] { create_tab(name, 6); }), u"O nome do painel nao pode estar vazio"_s);
+        QCOMPARE(validation_message([&] { create_tab(name, 6); }),
+                 u"O nome do painel nao pode estar vazio"_s);
         QCOMPARE(get_tabs().size(), 0);
         return;
     }
@@ -144,7 +150,8 @@ void TestStorePanels::rename_cleans_and_ignores_unknown_panels() {
     rename_tab(tab_id, u"  Trabalho  "_s);
     rename_tab(tab_id + 100, u"Outro"_s);
     QCOMPARE(panel_rows(), QStringList{QString::number(tab_id) + u"|Trabalho|1"_s});
-    QCOMPARE(validation_message([&] { rename_tab(tab_id, u" "_s); }), u"O nome do painel nao pode estar vazio"_s);
+    QCOMPARE(validation_message([&] { rename_tab(tab_id, u" "_s); }),
+             u"O nome do painel nao pode estar vazio"_s);
     QCOMPARE(get_tabs().value(0).name, u"Trabalho"_s);
 }
 
@@ -154,8 +161,9 @@ void TestStorePanels::delete_moves_later_panels_up() {
     const qint64 second = create_tab(u"B"_s, 2);
     const qint64 third = create_tab(u"C"_s, 2);
     const qint64 doomed_button = get_buttons(second).value(0).id;
-    sql_exec("INSERT INTO actions (button_id, type, value, position) "
-             "SELECT id, 'wait', '10', 1 FROM buttons");
+    sql_exec(
+        "INSERT INTO actions (button_id, type, value, position) "
+        "SELECT id, 'wait', '10', 1 FROM buttons");
 
     QVERIFY(delete_tab(second));
 
@@ -187,6 +195,8 @@ void TestStorePanels::reorder_tabs_accepts_text_identifiers() {
     const qint64 b = create_tab(u"B"_s, 1);
     const qint64 c = create_tab(u"C"_s, 1);
     reorder_tabs(QVariantList{QString::number(c), u" "_s + QString::number(a) + u" "_s, QVariant(double(b))});
+    reorder_tabs(QVariantList{u"+"_s + QString::number(a), qint64(c), u"\t"_s + QString::number(b)});
+    QCOMPARE(panel_ids_in_order(), (QList<qint64>{a, c, b}));
     QCOMPARE(panel_ids_in_order(), (QList<qint64>{c, a, b}));
     reorder_tabs(QList<qint64>{b, c, a});
     QCOMPARE(panel_ids_in_order(), (QList<qint64>{b, c, a}));
@@ -200,7 +210,8 @@ void TestStorePanels::reorder_tabs_refusals_data() {
     // The three panels of the test have identifiers 1, 2 and 3.
     QTest::newRow("empty") << QVariantList{} << u"A lista de paineis nao pode estar vazia"_s;
     QTest::newRow("repeated") << QVariantList{1, 2, 2, 3} << u"A lista de paineis contem IDs duplicados"_s;
-    QTest::newRow("repeated in text form") << QVariantList{1, u"1"_s, 2} << u"A lista de paineis contem IDs duplicados"_s;
+    QTest::newRow("repeated in text form")
+        << QVariantList{1, u"1"_s, 2} << u"A lista de paineis contem IDs duplicados"_s;
     QTest::newRow("one missing") << QVariantList{3, 1} << mismatch;
     QTest::newRow("one unknown extra") << QVariantList{3, 1, 2, 4} << mismatch;
     QTest::newRow("unknown instead of known") << QVariantList{3, 1, 9} << mismatch;
@@ -331,8 +342,9 @@ void TestStorePanels::button_reads() {
     const qint64 other = create_tab(u"B"_s, 1);
     const QList<model::Button> slots = get_buttons(tab_id);
     sql_exec("UPDATE buttons SET is_locked = 1, name = 'Fixo', icon = 'WEB' WHERE id = 2");
-    sql_exec("INSERT INTO actions (button_id, type, value, position) VALUES "
-             "(2, 'wait', '20', 2), (2, 'open_url', 'https://a.example', 1), (2, 'wait', NULL, 3)");
+    sql_exec(
+        "INSERT INTO actions (button_id, type, value, position) VALUES "
+        "(2, 'wait', '20', 2), (2, 'open_url', 'https://a.example', 1), (2, 'wait', NULL, 3)");
 
     const std::optional<model::Button> locked = get_button(2);
     QVERIFY(locked.has_value());

@@ -6,6 +6,7 @@
 #include "store/store_error.h"
 #include "store_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
@@ -106,11 +107,13 @@ void TestStoreSettings::delete_settings_without_keys_opens_nothing() {
 void TestStoreSettings::pairing_twice_keeps_one_row_and_first_created_at() {
     init_database();
     save_paired_device(u"token-a"_s, u"Pixel"_s);
-    sql_exec("UPDATE paired_devices SET created_at = '2001-02-03 04:05:06', last_seen_at = '2001-02-03 04:05:06'");
+    sql_exec(
+        "UPDATE paired_devices SET created_at = '2001-02-03 04:05:06', last_seen_at = '2001-02-03 04:05:06'");
     save_paired_device(u"token-a"_s, u"Pixel 8"_s);
 
-    QStringList rows = sql_rows("SELECT auth_token, device_name, created_at, last_seen_at <> created_at "
-                                "FROM paired_devices");
+    QStringList rows = sql_rows(
+        "SELECT auth_token, device_name, created_at, last_seen_at <> created_at "
+        "FROM paired_devices");
     QCOMPARE(rows, QStringList{u"token-a|Pixel 8|2001-02-03 04:05:06|1"_s});
 
     // A second pairing without a name clears the name (null included) and keeps the row.
@@ -126,7 +129,8 @@ void TestStoreSettings::pairing_stores_trimmed_token() {
     init_database();
     save_paired_device(u"  token-b \n"_s, u"Galaxy"_s);
     save_paired_device(u"token-b"_s, u"Galaxy S"_s);
-    QCOMPARE(sql_rows("SELECT auth_token, device_name FROM paired_devices"), QStringList{u"token-b|Galaxy S"_s});
+    QCOMPARE(sql_rows("SELECT auth_token, device_name FROM paired_devices"),
+             QStringList{u"token-b|Galaxy S"_s});
 }
 
 void TestStoreSettings::blank_tokens_are_ignored_data() {
@@ -189,11 +193,16 @@ void TestStoreSettings::concurrent_writers_lose_nothing() {
     std::vector<std::unique_ptr<QThread>> threads;
     for (int thread_index = 0; thread_index < kThreads; ++thread_index) {
         threads.emplace_back(QThread::create([thread_index, &errors_lock, &errors] {
+            int step = 0;
+            QElapsedTimer timer;
             try {
                 for (int write = 0; write < kWritesPerThread; ++write) {
                     const QString suffix = QString::number(thread_index) + u'-' + QString::number(write);
+                    timer.start(); step = 1;
                     set_setting(u"key-"_s + suffix, suffix);
+                    timer.start(); step = 2;
                     save_paired_device(u"token-"_s + suffix, u"device-"_s + suffix);
+                    timer.start(); step = 3;
                     // Readers run between the writes; they must always see committed data.
                     if (get_setting(u"key-"_s + suffix) != std::optional<QString>(suffix)) {
                         throw StoreError(u"read did not see its own write "_s + suffix, 0);
@@ -201,7 +210,7 @@ void TestStoreSettings::concurrent_writers_lose_nothing() {
                 }
             } catch (const StoreError& error) {
                 const QMutexLocker locker(&errors_lock);
-                errors.append(error.message());
+                errors.append(error.message() + QStringLiteral(" step %1 after %2 ms").arg(step).arg(timer.elapsed()));
             }
         }));
     }
@@ -211,8 +220,9 @@ void TestStoreSettings::concurrent_writers_lose_nothing() {
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; "_s)));
     QCOMPARE(sql_int("SELECT COUNT(*) FROM settings WHERE key LIKE 'key-%'"), kThreads * kWritesPerThread);
     QCOMPARE(sql_int("SELECT COUNT(*) FROM paired_devices"), kThreads * kWritesPerThread);
-    QCOMPARE(sql_int("SELECT COUNT(*) FROM paired_devices WHERE device_name = 'device-' || substr(auth_token, 7)"),
-             kThreads * kWritesPerThread);
+    QCOMPARE(
+        sql_int("SELECT COUNT(*) FROM paired_devices WHERE device_name = 'device-' || substr(auth_token, 7)"),
+        kThreads * kWritesPerThread);
 }
 
 QTEST_GUILESS_MAIN(TestStoreSettings)

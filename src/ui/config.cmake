@@ -1,0 +1,18 @@
+# The button configuration dialog, its input dialogs and the background favicon fetch.
+list(APPEND NUVERO_UI_SOURCES
+  config/config_styles.h config/config_styles.cpp
+  config/themed_file_dialog.h config/themed_file_dialog.cpp
+  config/url_input_dialog.h config/url_input_dialog.cpp
+  config/system_action_dialog.h config/system_action_dialog.cpp
+  config/insert_text_dialog.h config/insert_text_dialog.cpp
+  config/insert_text_test_dialog.h config/insert_text_test_dialog.cpp
+  config/config_prompts.h config/config_prompts.cpp
+  config/favicon_fetch.h config/favicon_fetch.cpp
+  config/studio_button_pictures.h config/studio_button_pictures.cpp
+  config/drop_target.h config/drop_target.cpp
+  config/button_summary.h config/button_summary.cpp
+  config/button_icon_defaults.h config/button_icon_defaults.cpp
+  config/button_preview.h config/button_preview.cpp
+  config/button_config_services.h config/button_config_services.cpp
+  config/button_config_dialog.h config/button_config_dialog.cpp config/button_config_cards.cpp)
+list(APPEND NUVERO_UI_DEPS nuvero_actions nuvero_link nuvero_programs nuvero_icons)

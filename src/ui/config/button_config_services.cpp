@@ -1,0 +1,23 @@
+#include "ui/config/button_config_services.h"
+
+#include "actions/executor.h"
+#include "link/phone_link.h"
+#include "ui/config/studio_button_pictures.h"
+
+using namespace Qt::StringLiterals;
+
+namespace nuvero::ui {
+
+ButtonConfigServices with_default_services(ButtonConfigServices services) {
+    if (!services.broadcast) services.broadcast = [] { link::broadcast_sync(); };
+    if (!services.execute) {
+        services.execute = [](qint64 button_id, bool confirmed) {
+            actions::execute_button(button_id, {}, u"studio"_s, confirmed);
+        };
+    }
+    if (!services.pictures) services.pictures = std::make_shared<StudioButtonPictures>();
+    services.prompts = with_default_prompts(std::move(services.prompts));
+    return services;
+}
+
+}  // namespace nuvero::ui

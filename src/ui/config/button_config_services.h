@@ -1,0 +1,30 @@
+#pragma once
+// What the button configuration dialog needs from the rest of the Studio, each replaceable: telling the
+// phones, running a button, making pictures and asking the user.
+
+#include "store/button_pictures.h"
+#include "ui/config/config_prompts.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace nuvero::ui {
+
+struct ButtonConfigServices {
+    // Sends a fresh synchronisation to the phones after a stored change. Default: link::broadcast_sync.
+    std::function<void()> broadcast;
+    // Runs a button from the Studio; `confirmed` says the user confirmed its sign-out or shutdown.
+    // Default: actions::execute_button with source "studio" and no result callback.
+    std::function<void(qint64 button_id, bool confirmed)> execute;
+    // Default: StudioButtonPictures.
+    std::shared_ptr<const store::ButtonPictures> pictures;
+    // Empty members take the real dialogs.
+    ConfigPrompts prompts;
+};
+
+// Every empty member of `services` filled with its default.
+ButtonConfigServices with_default_services(ButtonConfigServices services);
+
+}  // namespace nuvero::ui

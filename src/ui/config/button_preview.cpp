@@ -1,0 +1,66 @@
+#include "ui/config/button_preview.h"
+
+#include "icons/custom_icons.h"
+#include "model/icon_values.h"
+#include "ui/config/config_styles.h"
+#include "ui/theme/styles.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace nuvero::ui {
+
+ButtonPreview::ButtonPreview(QWidget* parent) : QFrame(parent) {
+    setObjectName(u"ButtonPreviewFrame"_s);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setFixedSize(190, 184);
+    setStyleSheet(config_styles::preview_frame());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(6);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setAlignment(Qt::AlignCenter);
+
+    icon_ = new QLabel(this);
+    icon_->setObjectName(u"buttonPreviewIcon"_s);
+    icon_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon_, 0, Qt::AlignCenter);
+
+    name_ = new QLabel(this);
+    name_->setObjectName(u"buttonPreviewName"_s);
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setWordWrap(true);
+    name_->setStyleSheet(styles::dialog_text(14));
+    layout->addWidget(name_, 0, Qt::AlignCenter);
+}
+
+void ButtonPreview::set_icon(const std::optional<QString>& icon_value, bool configured) {
+    icon_->clear();
+    if (!configured) {
+        icon_->setStyleSheet(styles::dialog_accent_text(42));
+        icon_->setText(u"+"_s);
+        return;
+    }
+    if (model::is_existing_local_image_icon(icon_value)) {
+        const QPixmap picture = icons::normalized_icon_pixmap(*icon_value, PREVIEW_ICON_SIZE);
+        if (!picture.isNull()) {
+            icon_->setStyleSheet(QString());
+            icon_->setPixmap(picture);
+            return;
+        }
+    }
+    icon_->setStyleSheet(styles::dialog_accent_text(44));
+    if (const auto marker = model::display_icon_for_legacy_marker(icon_value)) {
+        icon_->setText(*marker);
+    } else if (model::is_text_icon(icon_value)) {
+        icon_->setText(*icon_value);
+    } else {
+        icon_->setText(model::MISSING_IMAGE_GLYPH);
+    }
+}
+
+void ButtonPreview::set_name(const QString& name) { name_->setText(name); }
+
+}  // namespace nuvero::ui

@@ -1,0 +1,56 @@
+#pragma once
+// Every question the button configuration dialog asks the user, behind one replaceable set of functions.
+// The defaults open the real modal dialogs; tests give scripted answers so nothing ever blocks.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace nuvero::ui {
+
+// How a file or folder chooser is set up.
+struct FileChoiceRequest {
+    QString title;
+    QString start_folder;
+    QStringList name_filters;   // in order; empty for folders
+    QString selected_filter;
+    bool folders_only = false;  // directory mode, showing folders only
+    QString accept_label;
+    QString file_name_label;    // empty: the toolkit's own
+    QList<QUrl> sidebar;
+};
+
+struct ConfigPrompts {
+    // The chosen path, or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const FileChoiceRequest& request)> choose_path;
+    // The accepted text as entered, or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent)> ask_url;
+    std::function<std::optional<QString>(QWidget* parent)> ask_insert_text;
+    // "lock", "logoff" or "shutdown", or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent)> ask_system_action;
+    // The try-out of a text insertion; returns when the user closes it.
+    std::function<void(QWidget* parent, const QString& text)> try_insert_text;
+    // Whether the user confirms running a sign-out ("logoff") or shutdown ("shutdown").
+    std::function<bool(QWidget* parent, const QString& system_action)> confirm_system_action;
+    // Whether the user confirms clearing the button.
+    std::function<bool(QWidget* parent)> confirm_clear;
+    // Shows why a picture cannot become the button's icon.
+    std::function<void(QWidget* parent, const QString& message)> show_invalid_icon;
+};
+
+// The real modal dialogs.
+ConfigPrompts default_config_prompts();
+
+// Each prompt that `prompts` leaves empty takes its default.
+ConfigPrompts with_default_prompts(ConfigPrompts prompts);
+
+// The folder a chooser starts in: the first that exists of `candidates`, else the home folder.
+QString first_existing_folder(const QStringList& candidates);
+
+}  // namespace nuvero::ui

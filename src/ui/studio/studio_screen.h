@@ -1,0 +1,121 @@
+#pragma once
+// The studio screen: title and header commands, the phone connection status with the QR button, and
+// the active panel. It turns clicks on buttons into executions (asking first before a sign-out or a
+// shutdown), edits into store changes and syncs to the phones, and shows the first-run welcome.
+
+#include "model/button_images.h"
+#include "model/records.h"
+#include "ui/pairing/qr_dialog.h"
+#include "ui/studio/connection_status.h"
+#include "ui/studio/welcome_dialog.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace nuvero::ui {
+
+class PanelButtonList;
+class ThemeManager;
+
+// The panels the screen shows and edits: the first 20 by position.
+inline constexpr int STUDIO_MAX_VISIBLE_PANELS = 20;
+
+// Asks the user about a press that signs out or shuts down; true only when confirmed.
+using SystemActionConfirmer = std::function<bool(QWidget* parent, const QString& system_action)>;
+// Opens the button configuration dialog for a normalised record; `on_saved` reloads the screen.
+using ButtonConfigOpener =
+    std::function<void(QWidget* parent, const model::Button& button, std::function<void()> on_saved)>;
+
+// What the screen uses from the rest of the Studio; members left empty take the Studio's own.
+struct StudioScreenServices {
+    std::function<int()> connected_client_count;                         // link::get_connected_client_count
+    std::function<void()> broadcast_sync;                                // link::broadcast_sync
+    std::function<void(qint64 button_id, bool confirmed)> execute_button;  // actions::execute_button, "studio"
+    SystemActionConfirmer confirm_system_action;                         // ask_system_action_confirmation
+    ButtonConfigOpener open_button_config;                               // none yet: logged
+    std::shared_ptr<const model::ButtonImages> images;                   // programs::StudioButtonImages
+    QRDialogOptions pairing;                                             // the pairing dialog's own defaults
+    int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
+    int welcome_delay_ms = WELCOME_DELAY_MS;
+};
+
+class StudioScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StudioScreen(StudioScreenServices services = {}, QWidget* parent = nullptr);
+    ~StudioScreen() override;
+
+    // Left click on a button: nothing in organize mode; an unconfigured button opens its configuration;
+    // otherwise the press runs, after a confirmation when any valid action signs out or shuts down.
+    void handle_button_click(const model::Button& button);
+    // Right click: the button menu at `global_position` (none in organize mode). Returns the open menu.
+    QMenu* open_button_context_menu(const model::Button& button, const QPoint& global_position);
+    void open_button_config(const model::Button& button);
+    // Reloads the panel, re-applies organize mode and the theme, and sends a fresh sync to the phones.
+    void refresh_buttons();
+    void toggle_organize_mode();
+    // Shows a visible panel; any other identifier is ignored.
+    void select_tab(qint64 tab_id);
+    void update_connection_status();
+    // Opens the pairing dialog (or raises the open one). Null when it could not be built.
+    QRDialog* open_qr_dialog();
+    void apply_theme();
+    void reload_language();
+    void close_transient_panels_for_window_hide();
+    // Shows the welcome dialog unless it was shown before on this store; returns it when shown.
+    WelcomeDialog* check_first_run_welcome();
+
+    ThemeManager* theme_manager() const { return theme_manager_; }
+    PanelButtonList* panel_area() const { return panel_area_; }
+    const QList<model::Panel>& visible_tabs() const { return visible_tabs_; }
+    std::optional<qint64> active_tab_id() const { return active_tab_id_; }
+    bool organize_mode() const { return organize_mode_; }
+    QString connection_status() const;
+
+Q_SIGNALS:
+    // The theme was applied to the screen; the window colours its title bar again.
+    void theme_applied();
+
+private:
+    void load_panels();
+    QWidget* build_header();
+    QFrame* build_status_frame();
+    PanelButtonList* build_panel_area();
+    void set_button_texts();
+    void on_welcome_closed(bool open_qr_requested);
+    void clear_button(qint64 button_id);
+
+    StudioScreenServices services_;
+    ThemeManager* theme_manager_ = nullptr;
+    QList<model::Panel> tabs_;
+    QList<model::Panel> visible_tabs_;
+    std::optional<qint64> active_tab_id_;
+    bool organize_mode_ = false;
+
+    QWidget* content_ = nullptr;
+    QLabel* title_label_ = nullptr;
+    QPushButton* organize_button_ = nullptr;
+    QFrame* status_frame_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QPushButton* qr_button_ = nullptr;
+    QFrame* separator_ = nullptr;
+    PanelButtonList* panel_area_ = nullptr;
+    QTimer* status_timer_ = nullptr;
+    QPointer<QMenu> context_menu_;
+    QPointer<QRDialog> qr_dialog_;
+    QPointer<WelcomeDialog> welcome_dialog_;
+};
+
+}  // namespace nuvero::ui

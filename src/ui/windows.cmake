@@ -1,0 +1,14 @@
+# The main window and studio screen, the first-run welcome and the pairing QR dialog.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET GLOBAL libqrencode)
+list(APPEND NUVERO_UI_SOURCES
+  pairing/pairing_payload.h pairing/pairing_payload.cpp
+  pairing/qr_image.h pairing/qr_image.cpp
+  pairing/qr_dialog.h pairing/qr_dialog.cpp
+  studio/connection_status.h studio/connection_status.cpp
+  studio/system_action_confirmation.h studio/system_action_confirmation.cpp
+  studio/welcome_dialog.h studio/welcome_dialog.cpp
+  studio/panel_button_list.h studio/panel_button_list.cpp
+  studio/studio_screen.h studio/studio_screen.cpp
+  studio/main_window.h studio/main_window.cpp)
+list(APPEND NUVERO_UI_DEPS nuvero_link nuvero_actions nuvero_programs nuvero_icons PkgConfig::QRENCODE)

@@ -1,0 +1,4 @@
+# The deck grid, its gestures and the panel tab bar, driven through the real widgets.
+nuvero_test(test_deck_grid SOURCES test_deck_grid.cpp deck_test_support.h DEPS nuvero_ui)
+nuvero_test(test_deck_gestures SOURCES test_deck_gestures.cpp deck_test_support.h DEPS nuvero_ui)
+nuvero_test(test_panel_tab_bar SOURCES test_panel_tab_bar.cpp deck_test_support.h DEPS nuvero_ui)
