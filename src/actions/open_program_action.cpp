@@ -109,7 +109,7 @@ QString working_folder_for(const model::ProgramTarget& target, const QString& pr
 // runs, an application's desktop file starts its application, anything else opens with its default program.
 shell::OrderedJson open_like_double_click(const model::ProgramTarget& target, const QFileInfo& file,
                                           const ActionEnvironment& environment) {
-    const QString path = file.absoluteFilePath();
+    const QString path = QDir::cleanPath(file.absoluteFilePath());
     if (file.isFile() && file.suffix() == u"desktop"_s) {
         const LaunchOutcome outcome = environment.process_launcher->start_desktop_entry(path);
         if (outcome.state == LaunchOutcome::State::NotFound) {
@@ -157,7 +157,7 @@ shell::OrderedJson start_classic_program(const model::ProgramTarget& target, con
     const QStringList arguments = program_arguments(target.args);
     if (arguments.isEmpty() && file.exists()) return open_like_double_click(target, file, environment);
     // Absolute, so a relative path still names the same file once the new process is in its own folder.
-    const QString program = file.exists() ? file.absoluteFilePath() : found_on_path;
+    const QString program = file.exists() ? QDir::cleanPath(file.absoluteFilePath()) : found_on_path;
     return started_or_error(
         environment.process_launcher->start_program(program, arguments, working_folder_for(target, program)));
 }

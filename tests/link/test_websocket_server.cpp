@@ -2,12 +2,14 @@
 // reconnects, broadcasts to several phones, presses answered from many threads, bad input and floods.
 
 #include "actions/result.h"
+#include "link/phone_link.h"
 #include "link/websocket_server.h"
 #include "link_test_support.h"
 #include "store/paired_devices.h"
 
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <atomic>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void idle_connections_time_out_and_floods_are_refused();
     void port_in_use_is_logged_and_broadcasts_are_skipped();
     void stop_closes_phones_and_clears_count();
+    void silent_peer_is_dropped_while_answering_phone_stays();
+    void studio_entry_points_share_one_pairing_code();
 
 private:
     std::unique_ptr<WebSocketServer> started(WebSocketServerOptions options = {}) {
@@ -271,6 +275,56 @@ void TestWebSocketServer::stop_closes_phones_and_clears_count() {
     QVERIFY(!server->is_available());
     QCOMPARE(server->get_connected_client_count(), 0);
     QVERIFY(phone.wait_closed());
+}
+
+void TestWebSocketServer::silent_peer_is_dropped_while_answering_phone_stays() {
+    WebSocketServerOptions options;
+    options.keepalive_interval = std::chrono::milliseconds(300);
+    options.authentication_timeout = std::chrono::milliseconds(0);  // only the keep-alive may end it
+    auto server = started(std::move(options));
+    QVERIFY(server);
+    TestPhone phone;  // answers pings like every WebSocket client
+    QVERIFY(!phone.pair(server->port(), server->get_pair_code()).isEmpty());
+
+    // A peer that completed the handshake and then went silent (a phone that lost its Wi-Fi).
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(silent.waitForConnected(5000));
+    silent.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QTRY_VERIFY(silent.bytesAvailable() > 0);
+    QVERIFY(silent.readAll().startsWith("HTTP/1.1 101"));
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 5000);
+
+    QVERIFY(phone.is_open());
+    QCOMPARE(server->get_connected_client_count(), 1);
+    phone.send(R"({"type":"request_sync"})");
+    QCOMPARE(phone.message(2).value(u"type"_s).toString(), u"sync"_s);
+}
+
+void TestWebSocketServer::studio_entry_points_share_one_pairing_code() {
+    LogRecorder log;
+    broadcast_sync();  // no server yet
+    QTRY_COMPARE(log.count(u"[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"_s), 1);
+    const QString code = get_pair_code();
+    QCOMPARE(code.size(), 32);
+    QCOMPARE(get_pair_code(), code);
+
+    WebSocketServerOptions options;
+    options.host = u"127.0.0.1"_s;
+    options.port = 0;
+    options.execute_button = &threaded_executor;
+    options.images = std::make_shared<NoImages>();
+    start_websocket_server(std::move(options));
+    QTRY_VERIFY(is_websocket_server_available());
+    const QString rotated = rotate_pair_code();
+    QVERIFY(rotated != code);
+    QCOMPARE(get_pair_code(), rotated);
+    QCOMPARE(get_connected_client_count(), 0);
+
+    stop_websocket_server();
+    QVERIFY(!is_websocket_server_available());
+    QCOMPARE(get_pair_code(), rotated);  // the code outlives the server
 }
 
 QTEST_GUILESS_MAIN(TestWebSocketServer)

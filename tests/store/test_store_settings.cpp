@@ -6,7 +6,6 @@
 #include "store/store_error.h"
 #include "store_fixture.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
@@ -193,16 +192,11 @@ void TestStoreSettings::concurrent_writers_lose_nothing() {
     std::vector<std::unique_ptr<QThread>> threads;
     for (int thread_index = 0; thread_index < kThreads; ++thread_index) {
         threads.emplace_back(QThread::create([thread_index, &errors_lock, &errors] {
-            int step = 0;
-            QElapsedTimer timer;
             try {
                 for (int write = 0; write < kWritesPerThread; ++write) {
                     const QString suffix = QString::number(thread_index) + u'-' + QString::number(write);
-                    timer.start(); step = 1;
                     set_setting(u"key-"_s + suffix, suffix);
-                    timer.start(); step = 2;
                     save_paired_device(u"token-"_s + suffix, u"device-"_s + suffix);
-                    timer.start(); step = 3;
                     // Readers run between the writes; they must always see committed data.
                     if (get_setting(u"key-"_s + suffix) != std::optional<QString>(suffix)) {
                         throw StoreError(u"read did not see its own write "_s + suffix, 0);
@@ -210,7 +204,7 @@ void TestStoreSettings::concurrent_writers_lose_nothing() {
                 }
             } catch (const StoreError& error) {
                 const QMutexLocker locker(&errors_lock);
-                errors.append(error.message() + QStringLiteral(" step %1 after %2 ms").arg(step).arg(timer.elapsed()));
+                errors.append(error.message());
             }
         }));
     }

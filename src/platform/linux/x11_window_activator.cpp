@@ -41,10 +41,11 @@ std::optional<std::vector<unsigned long>> long_property(Display* display, Window
     unsigned char* data = nullptr;
     const int status = XGetWindowProperty(display, window, property, 0, MAX_LIST_LENGTH, False, type, &actual_type,
                                           &actual_format, &count, &remaining, &data);
-    if (status != Success || actual_type != type || actual_format != 32 || data == nullptr) {
+    if (status != Success || actual_type != type || actual_format != 32) {
         if (data) XFree(data);
         return std::nullopt;
     }
+    if (data == nullptr) return std::vector<unsigned long>{};  // set, but empty
     // Format 32 items arrive as longs, whatever the size of long.
     const auto* items = reinterpret_cast<const unsigned long*>(data);
     std::vector<unsigned long> values(items, items + count);
@@ -201,7 +202,7 @@ WindowActivationOutcome X11WindowActivator::activate_program_window(const QStrin
     X11Connection connection(display_name_);
     if (!connection.opened()) return WindowActivationOutcome::failure(u"no_display"_s, connection.error());
     Display* display = connection.display();
-    const Window root = DefaultRootWindow(display);
+    const Window root = XDefaultRootWindow(display);
     const Atoms atoms(display);
 
     const WindowList windows = top_level_windows(display, root, atoms);

@@ -130,8 +130,8 @@ DeckButton* DeckGrid::make_tile(const model::Button& button) {
         }, Qt::QueuedConnection);
     });
     if (options_.on_external_drop) {
-        connect(tile, &DeckButton::external_dropped, this, [this](const model::Button& target, const QMimeData* data) {
-            const std::shared_ptr<QMimeData> copy = copy_mime_data(data);
+        connect(tile, &DeckButton::external_dropped, this, [this](const model::Button& target, const QMimeData* dropped) {
+            const std::shared_ptr<QMimeData> copy = copy_mime_data(dropped);
             QMetaObject::invokeMethod(this, [this, target, copy] {
                 try {
                     options_.on_external_drop(target, *copy);

@@ -5,6 +5,8 @@
 #include "ui/tabs/panel_tab_bar.h"
 #include "ui/tabs/panel_tab_order.h"
 
+using namespace Qt::StringLiterals;
+
 namespace nuvero::ui {
 
 namespace {

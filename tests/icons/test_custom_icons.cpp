@@ -1,0 +1,216 @@
+// Custom icon import and the picture normalisation every button picture goes through.
+
+#include "icons/custom_icons.h"
+#include "icons/generated_assets.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace nuvero;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage filled(int width, int height, QColor colour, int transparent_border = 0) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(QRect(transparent_border, transparent_border, width - 2 * transparent_border,
+                           height - 2 * transparent_border),
+                     colour);
+    return image;
+}
+
+QImage transparent(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+}  // namespace
+
+class TestCustomIcons : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> home_;
+    QTemporaryDir sources_;
+
+    QString write_image(const QString& name, const QImage& image, const char* format = nullptr) {
+        const QString path = sources_.filePath(name);
+        [&] { QVERIFY2(image.save(path, format), qPrintable(path)); }();
+        return path;
+    }
+
+private Q_SLOTS:
+    void init() {
+        home_ = std::make_unique<QTemporaryDir>();  // a fresh data home for every test
+        QVERIFY(home_->isValid());
+        qputenv("NUVERO_STUDIO_DATA_HOME", home_->path().toUtf8());
+    }
+
+    void refuses_unusable_files_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << u"missing.png"_s << QByteArray() << qint64(-1) << u"Arquivo de imagem invalido"_s;
+        QTest::newRow("gif") << u"animation.gif"_s << QByteArray("GIF89a") << qint64(0)
+                             << u"Formato de imagem nao suportado"_s;
+        QTest::newRow("svg") << u"drawing.svg"_s << QByteArray("<svg/>") << qint64(0)
+                             << u"Formato de imagem nao suportado"_s;
+        QTest::newRow("no extension") << u"picture"_s << QByteArray("x") << qint64(0)
+                                      << u"Formato de imagem nao suportado"_s;
+        QTest::newRow("12 MiB png") << u"huge.png"_s << QByteArray("\x89PNG") << qint64(12 * 1024 * 1024)
+                                    << u"Imagem muito grande"_s;
+        QTest::newRow("text in a png") << u"text.png"_s << QByteArray("just some words") << qint64(0)
+                                       << u"Imagem invalida"_s;
+    }
+
+    void refuses_unusable_files() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        const QString path = sources_.filePath(name);
+        if (size >= 0) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            if (size > 0) QVERIFY(file.resize(size));
+        }
+        try {
+            icons::save_custom_button_icon(path, 7);
+            QFAIL("the import was accepted");
+        } catch (const icons::CustomIconError& error) {
+            QCOMPARE(error.message(), message);
+        }
+        QVERIFY(!QFile::exists(icons::generated_custom_icon_path_for_button(7)));
+    }
+
+    void refuses_a_folder() {
+        QVERIFY_THROWS_EXCEPTION(icons::CustomIconError, icons::save_custom_button_icon(sources_.path(), 7));
+    }
+
+    void imports_a_picture_cropped_fitted_and_centred() {
+        // 512 x 256 with a 10-pixel transparent border: cropped to 492 x 236, then fitted to the width.
+        const QString source = write_image(u"wide.PNG"_s, filled(512, 256, Qt::red, 10), "PNG");
+        const QString stored = icons::save_custom_button_icon(source, 7);
+        QCOMPARE(stored, icons::generated_custom_icon_path_for_button(7));
+
+        const QImage result(stored);
+        QCOMPARE(result.size(), QSize(128, 128));
+        const auto bounds = icons::opaque_bounds(result);
+        QVERIFY(bounds.has_value());
+        QCOMPARE(bounds->left(), 0);
+        QCOMPARE(bounds->right(), 127);
+        QVERIFY2(qAbs(bounds->height() - 61) <= 1, qPrintable(QString::number(bounds->height())));
+        // Centred vertically: the same transparent band above and below, give or take the rounding.
+        QVERIFY(qAbs(bounds->top() - (127 - bounds->bottom())) <= 1);
+        QCOMPARE(result.pixelColor(64, 64).red(), 255);
+    }
+
+    void replaces_the_previous_custom_icon() {
+        icons::save_custom_button_icon(write_image(u"red.png"_s, filled(20, 20, Qt::red)), 3);
+        icons::save_custom_button_icon(write_image(u"blue.bmp"_s, filled(20, 20, Qt::blue), "BMP"), 3);
+        const QImage result(icons::generated_custom_icon_path_for_button(3));
+        QCOMPARE(result.pixelColor(64, 64), QColor(Qt::blue));
+    }
+
+    void imports_icon_files() {
+        const QString source = write_image(u"app.ico"_s, filled(32, 32, Qt::green), "ICO");
+        const QImage result(icons::save_custom_button_icon(source, 4));
+        QCOMPARE(result.size(), QSize(128, 128));
+        QCOMPARE(result.pixelColor(64, 64), QColor(Qt::green));
+    }
+
+    void imports_webp_when_the_decoder_is_there() {
+        if (!QImageReader::supportedImageFormats().contains("webp")) QSKIP("no WebP image plugin installed");
+        const QString source = write_image(u"photo.webp"_s, filled(40, 40, Qt::red), "WEBP");
+        QCOMPARE(QImage(icons::save_custom_button_icon(source, 4)).size(), QSize(128, 128));
+    }
+
+    void applies_the_stored_orientation() {
+        // A wide picture saved with "rotate 90°" in its metadata is upright (tall) once imported.
+        QImage wide(40, 20, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        const QString path = sources_.filePath(u"camera.jpg"_s);
+        QImageWriter writer(path, "JPEG");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(wide));
+
+        const QImage result(icons::save_custom_button_icon(path, 5));
+        const auto bounds = icons::opaque_bounds(result);
+        QVERIFY(bounds.has_value());
+        QCOMPARE(bounds->height(), 128);
+        QVERIFY2(qAbs(bounds->width() - 64) <= 1, qPrintable(QString::number(bounds->width())));
+    }
+
+    void opaque_bounds_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QRect>("bounds");  // a null rectangle: none
+        QTest::newRow("bordered") << filled(30, 20, Qt::red, 3) << QRect(3, 3, 24, 14);
+        QTest::newRow("transparent") << transparent(30, 20) << QRect();
+        QImage one_pixel = transparent(9, 9);
+        one_pixel.setPixelColor(8, 0, QColor(0, 0, 0, 1));
+        QTest::newRow("single faint pixel") << one_pixel << QRect(8, 0, 1, 1);
+        QImage opaque(12, 7, QImage::Format_RGB32);
+        opaque.fill(Qt::black);
+        QTest::newRow("no alpha channel") << opaque << QRect(0, 0, 12, 7);
+    }
+
+    void opaque_bounds() {
+        QFETCH(QImage, image);
+        QFETCH(QRect, bounds);
+        const auto found = icons::opaque_bounds(image);
+        if (bounds.isNull()) {
+            QVERIFY(!found.has_value());
+        } else {
+            QVERIFY(found.has_value());
+            QCOMPARE(*found, bounds);
+        }
+    }
+
+    void normalisation_enlarges_small_pictures() {
+        const QImage result = icons::normalize_image(filled(16, 16, Qt::red), 128);
+        QCOMPARE(result.size(), QSize(128, 128));
+        QCOMPARE(icons::opaque_bounds(result), std::optional(QRect(0, 0, 128, 128)));
+    }
+
+    void normalisation_keeps_a_transparent_picture_transparent() {
+        const QImage result = icons::normalize_image(transparent(50, 30), 128);
+        QCOMPARE(result.size(), QSize(128, 128));
+        QVERIFY(!icons::opaque_bounds(result).has_value());
+    }
+
+    void normalisation_keeps_a_hairline_visible() {
+        const QImage result = icons::normalize_image(filled(1000, 1, Qt::red), 64);
+        QCOMPARE(result.size(), QSize(64, 64));
+        QVERIFY(icons::opaque_bounds(result).has_value());
+    }
+
+    void pixmap_forms_match_the_image_forms() {
+        const QPixmap pixmap = icons::normalize_pixmap(QPixmap::fromImage(filled(40, 20, Qt::red, 5)), 64);
+        QCOMPARE(pixmap.size(), QSize(64, 64));
+        QCOMPARE(pixmap.devicePixelRatio(), 1.0);
+        QCOMPARE(icons::crop_transparent_padding(QPixmap::fromImage(filled(40, 20, Qt::red, 5))).size(),
+                 QSize(30, 10));
+    }
+
+    void display_pictures_of_files() {
+        QVERIFY(icons::normalized_icon_pixmap(sources_.filePath(u"nothing.png"_s), 64).isNull());
+        const QPixmap shown = icons::normalized_icon_pixmap(write_image(u"shown.png"_s, filled(10, 30, Qt::red)), 64);
+        QCOMPARE(shown.size(), QSize(64, 64));
+    }
+};
+
+QTEST_MAIN(TestCustomIcons)
+#include "test_custom_icons.moc"

@@ -1,0 +1,7 @@
+# The button configuration dialog, its input dialogs and the background favicon fetch.
+if(TARGET nuvero_ui)
+  nuvero_test(test_button_summary SOURCES test_button_summary.cpp config_test_support.h DEPS nuvero_ui)
+  nuvero_test(test_config_input_dialogs SOURCES test_config_input_dialogs.cpp config_test_support.h DEPS nuvero_ui)
+  nuvero_test(test_favicon_fetch SOURCES test_favicon_fetch.cpp config_test_support.h DEPS nuvero_ui)
+  nuvero_test(test_button_config_dialog SOURCES test_button_config_dialog.cpp config_test_support.h DEPS nuvero_ui)
+endif()
