@@ -133,14 +133,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("argument");
         QTest::newRow("plain") << u"--verbose"_s << u"--verbose"_s;
-        QTest::newRow("quoted path with a space") << uR"("C:\Program Files\App\app.exe")"_s << uR"(C:\Program Files\App\app.exe)"_s;
-        QTest::newRow("quotes in the middle") << uR"(--name="My App")"_s << u"--name=My App"_s;
-        QTest::newRow("escaped quote") << uR"(say\"hi\")"_s << uR"(say"hi")"_s;
-        QTest::newRow("even backslashes before a quote") << uR"("a\\" b)"_s << uR"(a\ b)"_s;
-        QTest::newRow("odd backslashes before a quote") << uR"(a\\\"b)"_s << uR"(a\"b)"_s;
-        QTest::newRow("backslashes elsewhere are literal") << uR"(\\server\share\)"_s << uR"(\\server\share\)"_s;
-        QTest::newRow("doubled quote inside quotes") << uR"("a""b")"_s << uR"(a"b)"_s;
-        QTest::newRow("empty quotes") << uR"("")"_s << QString();
+        QTest::newRow("quoted path with a space") << u"\"C:\\Program Files\\App\\app.exe\""_s << u"C:\\Program Files\\App\\app.exe"_s;
+        QTest::newRow("quotes in the middle") << u"--name=\"My App\""_s << u"--name=My App"_s;
+        QTest::newRow("escaped quote") << u"say\\\"hi\\\""_s << u"say\"hi\""_s;
+        QTest::newRow("even backslashes before a quote") << u"\"a\\\\\" b"_s << u"a\\ b"_s;
+        QTest::newRow("odd backslashes before a quote") << u"a\\\\\\\"b"_s << u"a\\\"b"_s;
+        QTest::newRow("backslashes elsewhere are literal") << u"\\\\server\\share\\"_s << u"\\\\server\\share\\"_s;
+        QTest::newRow("doubled quote inside quotes") << u"\"a\"\"b\""_s << u"a\"b"_s;
+        QTest::newRow("empty quotes") << u"\"\""_s << QString();
         QTest::newRow("blank kept inside one argument") << u"a b"_s << u"a b"_s;
     }
     void stored_tokens_become_arguments_by_the_command_line_rules() {
@@ -200,20 +200,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QString() << u"invalid"_s << u"Programa vazio"_s;
         QTest::newRow("blank") << u"  \n"_s << u"invalid"_s << u"Programa vazio"_s;
-        QTest::newRow("record without path") << uR"({"target_kind": "win32_path", "path": " "})"_s << u"invalid"_s
+        QTest::newRow("record without path") << u"{\"target_kind\": \"win32_path\", \"path\": \" \"}"_s << u"invalid"_s
                                              << u"Programa vazio"_s;
         QTest::newRow("missing file") << u"/nonexistent/folder/tool"_s << u"invalid"_s
                                       << u"O programa nao foi encontrado neste computador."_s;
-        QTest::newRow("windows path") << uR"(C:\Tools\app.exe)"_s << u"invalid"_s
+        QTest::newRow("windows path") << u"C:\\Tools\\app.exe"_s << u"invalid"_s
                                       << u"O programa nao foi encontrado neste computador."_s;
         QTest::newRow("bare name not on PATH") << u"nuvero-no-such-program"_s << u"invalid"_s
                                                << u"O programa nao foi encontrado neste computador."_s;
         QTest::newRow("windowsapps path of a removed app")
-            << win32_value(uR"(C:\Program Files\WindowsApps\Vendor.App_1.2.3.0_x64__pubid\App.exe)"_s) << u"invalid"_s
+            << win32_value(u"C:\\Program Files\\WindowsApps\\Vendor.App_1.2.3.0_x64__pubid\\App.exe"_s) << u"invalid"_s
             << u"O aplicativo nao esta instalado ou nao esta disponivel neste computador."_s;
-        QTest::newRow("malformed packaged app") << uR"({"target_kind": "packaged_app", "app_user_model_id": "sem-exclamacao"})"_s
+        QTest::newRow("malformed packaged app") << u"{\"target_kind\": \"packaged_app\", \"app_user_model_id\": \"sem-exclamacao\"}"_s
                                                 << u"failed"_s << u"Erro ao abrir programa"_s;
-        QTest::newRow("refused launcher link") << uR"({"target_kind": "launcher_uri", "uri": "javascript:alert(1)"})"_s
+        QTest::newRow("refused launcher link") << u"{\"target_kind\": \"launcher_uri\", \"uri\": \"javascript:void\"}"_s
                                                << u"failed"_s << u"Erro ao abrir programa"_s;
     }
     void values_without_a_program() {
@@ -229,7 +229,7 @@ private Q_SLOTS:
 
     void malformed_record_reports_the_refusal() {
         const actions::testing::CapturedErrors errors;
-        const OrderedJson result = open_program(uR"({"target_kind": "packaged_app", "app_user_model_id": "x"})"_s);
+        const OrderedJson result = open_program(u"{\"target_kind\": \"packaged_app\", \"app_user_model_id\": \"x\"}"_s);
         QCOMPARE(member_text(result, u"error"_s), u"Aplicativo instalado invalido"_s);
         if (errors.started()) {
             QTRY_VERIFY(errors.lines().contains(u"Erro ao abrir programa: Aplicativo instalado invalido"_s));
@@ -575,13 +575,13 @@ private Q_SLOTS:
         environment_.process_launcher = std::make_shared<platform::DesktopProcessLauncher>();
         // As split from a shortcut's argument string: quotes kept inside the tokens.
         const QString value =
-            win32_value(program.path(), QStringList{uR"(--title="Meu Arquivo")"_s, uR"("C:\Program Files\x.txt")"_s,
-                                                    uR"(aspas\"dentro)"_s, u"ação"_s, u"$HOME"_s},
+            win32_value(program.path(), QStringList{u"--title=\"Meu Arquivo\""_s, u"\"C:\\Program Files\\x.txt\""_s,
+                                                    u"aspas\\\"dentro"_s, u"ação"_s, u"$HOME"_s},
                         work);
         check_result(open_program(value), u"success"_s, u"Programa iniciado"_s);
         const testing::ProgramRecord record = program.wait_for_record();
-        QCOMPARE(record.arguments, (QStringList{u"--title=Meu Arquivo"_s, uR"(C:\Program Files\x.txt)"_s,
-                                                uR"(aspas"dentro)"_s, u"ação"_s, u"$HOME"_s}));
+        QCOMPARE(record.arguments, (QStringList{u"--title=Meu Arquivo"_s, u"C:\\Program Files\\x.txt"_s,
+                                                u"aspas\"dentro"_s, u"ação"_s, u"$HOME"_s}));
         QCOMPARE(record.working_dir, testing::physical_path(work));
         QCOMPARE(record.streams, (QStringList{u"/dev/null"_s, u"/dev/null"_s, u"/dev/null"_s}));
     }

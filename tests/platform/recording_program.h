@@ -26,7 +26,8 @@ public:
         const QByteArray record = QFile::encodeName(record_);
         const QByteArray script =
             "#!/bin/sh\n"
-            "{ /bin/pwd -P; printf '\\0'; for fd in 0 1 2; do /bin/readlink /proc/$$/fd/$fd; printf '\\0'; done;"
+            "fd0=$(/bin/readlink /proc/$$/fd/0); fd1=$(/bin/readlink /proc/$$/fd/1); fd2=$(/bin/readlink /proc/$$/fd/2)\n"
+            "{ /bin/pwd -P; printf '\\0%s\\0%s\\0%s\\0' \"$fd0\" \"$fd1\" \"$fd2\";"
             " for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done; } > '" + record + ".part' && /bin/mv '" + record + ".part' '" + record + "'\n";
         QFile file(program_);
         written_ = file.open(QIODevice::WriteOnly) && file.write(script) == script.size();

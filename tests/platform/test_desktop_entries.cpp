@@ -95,16 +95,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("plain") << u"gedit --new-window"_s << QStringList{u"gedit"_s, u"--new-window"_s};
         QTest::newRow("file codes removed") << u"app %f %F %u %U %d %D %n %N %v %m"_s << QStringList{u"app"_s};
-        QTest::newRow("double quotes group") << uR"(app "two words" "a \"q\" \`b\` \$c \\d")"_s
-                                             << QStringList{u"app"_s, u"two words"_s, uR"(a "q" `b` $c \d)"_s};
+        QTest::newRow("double quotes group") << u"app \"two words\" \"a \\\"q\\\" \\`b\\` \\$c \\\\d\""_s
+                                             << QStringList{u"app"_s, u"two words"_s, u"a \"q\" `b` $c \\d"_s};
         QTest::newRow("single quotes") << u"app 'it is' x"_s << QStringList{u"app"_s, u"it is"_s, u"x"_s};
-        QTest::newRow("backslash outside quotes") << uR"(app a\ b)"_s << QStringList{u"app"_s, u"a b"_s};
+        QTest::newRow("backslash outside quotes") << u"app a\\ b"_s << QStringList{u"app"_s, u"a b"_s};
         QTest::newRow("icon name and desktop file") << u"app %i --name=%c %k"_s
                                                     << QStringList{u"app"_s, u"--icon"_s, u"app-icon"_s,
                                                                    u"--name=Nome do App"_s, u"/apps/app.desktop"_s};
         QTest::newRow("percent sign") << u"app 100%% --url=%u"_s << QStringList{u"app"_s, u"100%"_s, u"--url="_s};
         QTest::newRow("extra blanks") << u"  app   x  "_s << QStringList{u"app"_s, u"x"_s};
-        QTest::newRow("empty quoted argument kept") << uR"(app "" x)"_s << QStringList{u"app"_s, QString(), u"x"_s};
+        QTest::newRow("empty quoted argument kept") << u"app \"\" x"_s << QStringList{u"app"_s, QString(), u"x"_s};
     }
     void exec_line_becomes_arguments() {
         QFETCH(QString, exec);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("exec");
         QTest::newRow("blank") << u"   "_s;
         QTest::newRow("only a file code") << u"%U"_s;
-        QTest::newRow("unclosed double quote") << uR"(app "open)"_s;
+        QTest::newRow("unclosed double quote") << u"app \"open"_s;
         QTest::newRow("unclosed single quote") << u"app 'open"_s;
     }
     void broken_exec_lines_are_refused() {
@@ -140,10 +140,10 @@ private Q_SLOTS:
     void key_file_escapes_come_before_exec_quoting() {
         // Four backslashes in the file stand for one literal backslash inside a quoted argument.
         const QString path = app_path(system_, u"escapes.desktop"_s);
-        QVERIFY(write_file(path, application(R"(app "a\\\\b" "c\\"d")")));
+        QVERIFY(write_file(path, application("app \"a\\\\\\\\b\" \"c\\\\\"d\"")));
         const std::optional<DesktopEntry> entry = read_desktop_entry(path);
         QVERIFY(entry);
-        QCOMPARE(desktop_exec_arguments(*entry), std::optional<QStringList>({u"app"_s, uR"(a\b)"_s, uR"(c"d)"_s}));
+        QCOMPARE(desktop_exec_arguments(*entry), std::optional<QStringList>({u"app"_s, u"a\\b"_s, u"c\"d"_s}));
     }
 
     void ids_follow_the_xdg_rules_data() {

@@ -423,7 +423,7 @@ private Q_SLOTS:
         confirm_answer_ = true;
         click(dialog.get(), u"clearButton"_s);
         QVERIFY(stored_actions(id).isEmpty());
-        QCOMPARE(store_.button().name, std::nullopt);
+        QVERIFY(!store_.button().name.has_value());
         QCOMPARE(store_.button().position, 1);
         QCOMPARE(saved_, 1);
         QCOMPARE(broadcasts_, 1);
