@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QFile>
@@ -55,44 +56,42 @@ private:
     QStringList calls_;
 };
 
-// Answers a method with an error when `refusal` names one.
-class Refusable : public QObject, protected QDBusContext {
+// Each stand-in derives from QDBusContext itself (Qt finds the context through the class's own meta-object)
+// and answers with an error when it was given one to refuse with.
+class FreedesktopScreenSaver : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    Refusable(CallLog& log, QString refusal) : log_(log), refusal_(std::move(refusal)) {}
-
-protected:
-    void answer(const QString& call) {
-        log_.add(call);
+    FreedesktopScreenSaver(CallLog& log, QString refusal) : log_(log), refusal_(std::move(refusal)) {}
+public Q_SLOTS:
+    void Lock() {
+        log_.add(u"freedesktop.Lock"_s);
         if (!refusal_.isEmpty()) sendErrorReply(refusal_, u"recusado pelo teste"_s);
     }
+
+private:
     CallLog& log_;
     QString refusal_;
 };
 
-class FreedesktopScreenSaver : public Refusable {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
-public:
-    using Refusable::Refusable;
-public Q_SLOTS:
-    void Lock() { answer(u"freedesktop.Lock"_s); }
-};
-
-class GnomeScreenSaver : public Refusable {
+class GnomeScreenSaver : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.ScreenSaver")
 public:
-    using Refusable::Refusable;
+    explicit GnomeScreenSaver(CallLog& log) : log_(log) {}
 public Q_SLOTS:
-    void Lock() { answer(u"gnome.Lock"_s); }
+    void Lock() { log_.add(u"gnome.Lock"_s); }
+
+private:
+    CallLog& log_;
 };
 
-class LogindManager : public Refusable {
+class LogindManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
-    LogindManager(CallLog& log, QString refusal, bool caller_has_session)
-        : Refusable(log, std::move(refusal)), caller_has_session_(caller_has_session) {}
+    LogindManager(CallLog& log, QString power_off_refusal, bool caller_has_session)
+        : log_(log), power_off_refusal_(std::move(power_off_refusal)), caller_has_session_(caller_has_session) {}
 public Q_SLOTS:
     QDBusObjectPath GetSessionByPID(uint pid) {
         log_.add(u"GetSessionByPID %1"_s.arg(pid));
@@ -110,22 +109,28 @@ public Q_SLOTS:
         }
         return QDBusObjectPath(OTHER_SESSION_PATH);
     }
-    void PowerOff(bool interactive) { answer(u"PowerOff "_s + (interactive ? u"true"_s : u"false"_s)); }
+    void PowerOff(bool interactive) {
+        log_.add(u"PowerOff "_s + (interactive ? u"true"_s : u"false"_s));
+        if (!power_off_refusal_.isEmpty()) sendErrorReply(power_off_refusal_, u"recusado pelo teste"_s);
+    }
 
 private:
+    CallLog& log_;
+    QString power_off_refusal_;
     bool caller_has_session_;
 };
 
-class LogindSession : public Refusable {
+class LogindSession : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
 public:
-    LogindSession(CallLog& log, QString path) : Refusable(log, {}), path_(std::move(path)) {}
+    LogindSession(CallLog& log, QString path) : log_(log), path_(std::move(path)) {}
 public Q_SLOTS:
     void Lock() { log_.add(u"Session.Lock "_s + path_); }
     void Terminate() { log_.add(u"Session.Terminate "_s + path_); }
 
 private:
+    CallLog& log_;
     QString path_;
 };
 
@@ -134,8 +139,8 @@ struct Desktop {
     bool freedesktop_screen_saver = false;
     bool gnome_screen_saver = false;
     bool logind = false;
-    QString screen_saver_refusal;  // error name of the freedesktop screen saver's Lock
-    QString power_off_refusal;
+    QString screen_saver_refusal = {};  // error name of the freedesktop screen saver's Lock
+    QString power_off_refusal = {};
     bool caller_has_session = true;
 };
 
@@ -149,7 +154,7 @@ public:
                 std::make_unique<FreedesktopScreenSaver>(log, desktop.screen_saver_refusal));
         }
         if (desktop.gnome_screen_saver) {
-            add(u"org.gnome.ScreenSaver"_s, u"/org/gnome/ScreenSaver"_s, std::make_unique<GnomeScreenSaver>(log, QString()));
+            add(u"org.gnome.ScreenSaver"_s, u"/org/gnome/ScreenSaver"_s, std::make_unique<GnomeScreenSaver>(log));
         }
         if (desktop.logind) {
             add(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,

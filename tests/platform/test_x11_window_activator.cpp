@@ -172,7 +172,9 @@ int main(int argc, char** argv) {
         xvfb_missing_reason = u"Xvfb is not installed"_s;
     } else {
         // -displayfd 1: Xvfb picks a free display and prints its number once it accepts clients.
-        server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+        // -noreset: the server would otherwise reset (refusing clients for a moment) each time the last one leaves.
+        server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-noreset"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
+                            u"-nolisten"_s, u"tcp"_s});
         if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {
             std::fprintf(stderr, "Xvfb did not start\n");
             return 1;

@@ -99,10 +99,10 @@ void X11TestClient::minimise(unsigned long window) {
     XSync(display, False);
 }
 
-std::optional<ClientMessage> X11TestClient::next_client_message(int timeout_ms) {
+std::optional<RootMessage> X11TestClient::next_client_message(int timeout_ms) {
     XEvent event;
     if (!wait_for_event(state_->display, ClientMessage, event, timeout_ms)) return std::nullopt;
-    ClientMessage message;
+    RootMessage message;
     message.window = event.xclient.window;
     if (char* name = XGetAtomName(state_->display, event.xclient.message_type)) {
         message.type = name;

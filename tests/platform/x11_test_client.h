@@ -11,7 +11,7 @@
 
 namespace nuvero::testing {
 
-struct ClientMessage {
+struct RootMessage {
     unsigned long window = 0;
     QByteArray type;  // the message's atom name
     QList<long> data;
@@ -37,7 +37,7 @@ public:
     void clear_client_list();
     void minimise(unsigned long window);
     // The next client message sent to the root window / the next map request, within `timeout_ms`.
-    std::optional<ClientMessage> next_client_message(int timeout_ms);
+    std::optional<RootMessage> next_client_message(int timeout_ms);
     std::optional<unsigned long> next_map_request(int timeout_ms);
 
 private:
