@@ -247,22 +247,17 @@ private Q_SLOTS:
         QCOMPARE(member_text(result, u"error"_s), u"relogio quebrado"_s);
     }
 
-    void kinds_not_yet_available_fail_honestly_data() {
+    void kinds_without_a_backend_fail_honestly_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("extra_key");
         QTest::addColumn<QString>("extra_value");
-        QTest::newRow("insert_text") << u"insert_text"_s << u"olá"_s << QString() << QString();
-        QTest::newRow("keyboard_shortcut") << u"keyboard_shortcut"_s << uR"(["ctrl", "c"])"_s << QString() << QString();
-        QTest::newRow("media_control") << u"media_control"_s << u"play_pause"_s << QString() << QString();
-        QTest::newRow("set_audio_output") << u"set_audio_output"_s << uR"({"device_id": "x", "display_name": "y"})"_s
-                                          << QString() << QString();
         QTest::newRow("open_program") << u"open_program"_s << uR"({"path": "/usr/bin/true"})"_s << QString() << QString();
         QTest::newRow("obs_control") << u"obs_control"_s << uR"({"obs_action": "toggle_stream"})"_s << u"obs_action"_s
                                      << u"toggle_stream"_s;
         QTest::newRow("system_action lock") << u"system_action"_s << u"lock"_s << u"system_action"_s << u"lock"_s;
     }
-    void kinds_not_yet_available_fail_honestly() {
+    void kinds_without_a_backend_fail_honestly() {
         QFETCH(QString, type);
         QFETCH(QString, value);
         QFETCH(QString, extra_key);

@@ -185,14 +185,14 @@ private Q_SLOTS:
         opener_->script(FakeOpener::Behaviour::Throw, u"boom"_s);
         opener_->script(FakeOpener::Behaviour::Refuse, u"sem navegador"_s);
         const qint64 button_id = bench_->add_button(
-            u"Tres"_s, {action(u"open_url"_s, u"https://1.example"_s), action(u"insert_text"_s, u"oi"_s),
+            u"Tres"_s, {action(u"open_url"_s, u"https://1.example"_s), action(u"open_file"_s, u"/nao/existe.txt"_s),
                         action(u"open_url"_s, u"https://2.example"_s), action(u"open_url"_s, u"https://3.example"_s)});
         const OrderedJson result = press_and_wait(button_id);
-        QCOMPARE(entry_statuses(result), (QStringList{u"failed"_s, u"failed"_s, u"failed"_s, u"success"_s}));
+        QCOMPARE(entry_statuses(result), (QStringList{u"failed"_s, u"invalid"_s, u"failed"_s, u"success"_s}));
         const OrderedJson entries = result.value(u"actions"_s);
         QCOMPARE(member_text(entries.at(0), u"message"_s), u"Erro ao abrir site"_s);
         QCOMPARE(member_text(entries.at(0), u"error"_s), u"boom"_s);
-        QCOMPARE(member_text(entries.at(1), u"message"_s), u"Acao ainda nao disponivel neste computador: insert_text"_s);
+        QCOMPARE(member_text(entries.at(1), u"message"_s), u"O arquivo não foi encontrado neste computador."_s);
         QCOMPARE(member_text(entries.at(2), u"message"_s), u"Nao foi possivel abrir site"_s);
         QCOMPARE(opener_->calls().size(), 3);
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);

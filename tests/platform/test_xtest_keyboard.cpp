@@ -179,8 +179,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         if (display_.isEmpty()) QSKIP("Xvfb is not installed");
         start_probe();
-        const OrderedJson result =
-            actions::execute_insert_text(text, environment_with(std::make_shared<XTestKeyboard>(display_)));
+        // Kept until the window has the text: a keyboard that goes away gives lent keycodes back at once.
+        auto keyboard = std::make_shared<XTestKeyboard>(display_);
+        const OrderedJson result = actions::execute_insert_text(text, environment_with(keyboard));
         QCOMPARE(text_member(result, u"error"_s), u"<null>"_s);
         QCOMPARE(text_member(result, u"status"_s), u"success"_s);
         QCOMPARE(text_member(result, u"message"_s), u"Texto inserido"_s);
@@ -231,8 +232,9 @@ private Q_SLOTS:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         if (display_.isEmpty()) QSKIP("Xvfb is not installed");
         start_probe();
-        const OrderedJson result = actions::execute_keyboard_shortcut(
-            model::serialize_key_group(keys), environment_with(std::make_shared<XTestKeyboard>(display_)));
+        auto keyboard = std::make_shared<XTestKeyboard>(display_);
+        const OrderedJson result =
+            actions::execute_keyboard_shortcut(model::serialize_key_group(keys), environment_with(keyboard));
         QCOMPARE(text_member(result, u"error"_s), u"<null>"_s);
         QCOMPARE(text_member(result, u"message"_s), u"Atalho executado"_s);
         QTRY_VERIFY2_WITH_TIMEOUT(probe_saw_key(key, modifiers), qPrintable(probe_keys()), PEER_TIMEOUT_MS);
@@ -251,8 +253,8 @@ private Q_SLOTS:
         QFETCH(int, key);
         if (display_.isEmpty()) QSKIP("Xvfb is not installed");
         start_probe();
-        const OrderedJson result =
-            actions::execute_media_key(value, environment_with(std::make_shared<XTestKeyboard>(display_)));
+        auto keyboard = std::make_shared<XTestKeyboard>(display_);
+        const OrderedJson result = actions::execute_media_key(value, environment_with(keyboard));
         QCOMPARE(text_member(result, u"error"_s), u"<null>"_s);
         QCOMPARE(text_member(result, u"message"_s), u"Comando de midia executado"_s);
         QTRY_VERIFY2_WITH_TIMEOUT(probe_saw_key(key, Qt::NoModifier), qPrintable(probe_keys()), PEER_TIMEOUT_MS);

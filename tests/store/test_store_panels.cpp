@@ -195,9 +195,9 @@ void TestStorePanels::reorder_tabs_accepts_text_identifiers() {
     const qint64 b = create_tab(u"B"_s, 1);
     const qint64 c = create_tab(u"C"_s, 1);
     reorder_tabs(QVariantList{QString::number(c), u" "_s + QString::number(a) + u" "_s, QVariant(double(b))});
+    QCOMPARE(panel_ids_in_order(), (QList<qint64>{c, a, b}));
     reorder_tabs(QVariantList{u"+"_s + QString::number(a), qint64(c), u"\t"_s + QString::number(b)});
     QCOMPARE(panel_ids_in_order(), (QList<qint64>{a, c, b}));
-    QCOMPARE(panel_ids_in_order(), (QList<qint64>{c, a, b}));
     reorder_tabs(QList<qint64>{b, c, a});
     QCOMPARE(panel_ids_in_order(), (QList<qint64>{b, c, a}));
     QCOMPARE(sql_rows("SELECT position FROM tabs ORDER BY position"), (QStringList{u"1"_s, u"2"_s, u"3"_s}));

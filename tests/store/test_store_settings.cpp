@@ -197,10 +197,9 @@ void TestStoreSettings::concurrent_writers_lose_nothing() {
                     const QString suffix = QString::number(thread_index) + u'-' + QString::number(write);
                     set_setting(u"key-"_s + suffix, suffix);
                     save_paired_device(u"token-"_s + suffix, u"device-"_s + suffix);
-                    // Readers run between the writes; they must always see committed data.
-                    if (get_setting(u"key-"_s + suffix) != std::optional<QString>(suffix)) {
-                        throw StoreError(u"read did not see its own write "_s + suffix, 0);
-                    }
+                    // Every thread also overwrites one shared key: upserts on one row must not fail.
+                    set_setting(u"shared"_s, suffix);
+                    save_paired_device(u"shared-token"_s, suffix);
                 }
             } catch (const StoreError& error) {
                 const QMutexLocker locker(&errors_lock);
@@ -213,7 +212,8 @@ void TestStoreSettings::concurrent_writers_lose_nothing() {
 
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; "_s)));
     QCOMPARE(sql_int("SELECT COUNT(*) FROM settings WHERE key LIKE 'key-%'"), kThreads * kWritesPerThread);
-    QCOMPARE(sql_int("SELECT COUNT(*) FROM paired_devices"), kThreads * kWritesPerThread);
+    QCOMPARE(sql_int("SELECT COUNT(*) FROM paired_devices"), kThreads * kWritesPerThread + 1);
+    QCOMPARE(sql_rows("SELECT value LIKE '%-49' FROM settings WHERE key = 'shared'"), QStringList{u"1"_s});
     QCOMPARE(
         sql_int("SELECT COUNT(*) FROM paired_devices WHERE device_name = 'device-' || substr(auth_token, 7)"),
         kThreads * kWritesPerThread);

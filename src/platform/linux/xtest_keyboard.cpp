@@ -26,8 +26,8 @@ namespace {
 
 using Clock = SpareKeycodes::Clock;
 
-// Typed events between two round trips, so a refused event is noticed before much more is sent.
-constexpr int EVENTS_PER_SYNC = 256;
+// Characters typed between two round trips, so a refused event is noticed before much more is sent.
+constexpr int CHARACTERS_PER_SYNC = 256;
 
 // "'€' (U+20AC)".
 QString character_label(char32_t code_point) {
@@ -72,7 +72,7 @@ public:
         if (!shift) shift = keymap.find(XK_Shift_R, false, lent);
 
         QList<int> pending;  // spare keycodes pressed since the last round trip
-        int events = 0;
+        int since_sync = 0;
         for (const uint code_point : text.toUcs4()) {
             const quint32 keysym = keysym_for_character(char32_t(code_point));
             std::optional<KeyPosition> position = keymap.find(keysym, shift.has_value(), lent);
@@ -93,8 +93,8 @@ public:
             XTestFakeKeyEvent(display, uint(position->keycode), True, CurrentTime);
             XTestFakeKeyEvent(display, uint(position->keycode), False, CurrentTime);
             if (position->shift) XTestFakeKeyEvent(display, uint(shift->keycode), False, CurrentTime);
-            if (++events >= EVENTS_PER_SYNC) {
-                events = 0;
+            if (++since_sync >= CHARACTERS_PER_SYNC) {
+                since_sync = 0;
                 if (const std::optional<QString> error = sync_and_touch(connection, pending)) {
                     return KeyboardOutcome::failure(*error);
                 }
