@@ -34,8 +34,8 @@ shell::OrderedJson run_executor(const model::Action& action, const PressContext&
     if (type == model::ACTION_TYPE_OPEN_FILE) return execute_open_file(value, opener);
     if (type == model::ACTION_TYPE_OPEN_URL) return execute_open_url(value, opener);
     if (type == model::ACTION_TYPE_WAIT) return execute_wait(value, environment.sleep);
-    if (type == model::ACTION_TYPE_INSERT_TEXT) return execute_insert_text(value);
-    if (type == model::ACTION_TYPE_KEYBOARD_SHORTCUT) return execute_keyboard_shortcut(value);
+    if (type == model::ACTION_TYPE_INSERT_TEXT) return execute_insert_text(value, environment);
+    if (type == model::ACTION_TYPE_KEYBOARD_SHORTCUT) return execute_keyboard_shortcut(value, environment);
     if (type == model::ACTION_TYPE_MEDIA_CONTROL) return execute_media_control(value, environment);
     if (type == model::ACTION_TYPE_SET_AUDIO_OUTPUT) return execute_set_audio_output(value, environment);
     if (type == model::ACTION_TYPE_SYSTEM_ACTION) {
