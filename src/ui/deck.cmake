@@ -9,8 +9,6 @@ list(APPEND NUVERO_UI_SOURCES
   deck/button_order.h deck/button_order.cpp
   deck/deck_grid.h deck/deck_grid.cpp deck/deck_grid_reorder.cpp
   deck/deck_drop.h deck/deck_drop.cpp
-  deck/deck_drop_configure.h deck/deck_drop_configure.cpp
-  deck/deck_button_pictures.h deck/deck_button_pictures.cpp
   deck/deck_questions.h deck/deck_questions.cpp
   deck/deck_gestures.h deck/deck_gestures.cpp
   tabs/panel_tab_constants.h

@@ -24,6 +24,8 @@ public:
         QVERIFY(home_->isValid());
         qputenv(shell::DATA_HOME_ENV_VAR, home_->path().toUtf8());
         store::init_database();
+        // The tests read Portuguese texts unless they switch; the machine's locale must not decide.
+        set_language_preference(LANGUAGE_PT_BR);
         tab_id_ = store::create_tab(QStringLiteral("Teste"), 4);
     }
 

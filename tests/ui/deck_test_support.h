@@ -8,6 +8,7 @@
 #include "model/records.h"
 #include "shell/paths.h"
 #include "store/button_configuration.h"
+#include "store/button_pictures.h"
 #include "store/buttons.h"
 #include "store/database.h"
 #include "store/panels.h"
@@ -58,6 +59,26 @@ public:
     std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override { return std::nullopt; }
     model::ProgramTarget program_target_for_path(const QString& path) const override {
         return model::build_win32_target(path);
+    }
+};
+
+// Pictures for the configure operations that are never drawn or extracted.
+class NoButtonPictures final : public store::ButtonPictures {
+public:
+    std::optional<QString> official_image_for_action(const model::Action&, qint64, bool) const override {
+        return std::nullopt;
+    }
+    std::optional<QString> extract_program_image(const model::ProgramTarget&, qint64) const override {
+        return std::nullopt;
+    }
+    bool is_automatic_button_image(const QString&, qint64) const override { return false; }
+    bool is_packaged_app_installed(const QString&) const override { return false; }
+    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override { return std::nullopt; }
+    model::ProgramTarget program_target_for_path(const QString& path) const override {
+        return model::build_win32_target(path);
+    }
+    std::optional<QString> extract_icon_from_source(const QVariant&, qint64, const QString&) const override {
+        return std::nullopt;
     }
 };
 

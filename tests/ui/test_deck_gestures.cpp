@@ -7,7 +7,6 @@
 #include "model/validation_error.h"
 #include "store/button_pictures.h"
 #include "ui/deck/deck_button.h"
-#include "ui/deck/deck_button_pictures.h"
 #include "ui/deck/deck_drop.h"
 #include "ui/deck/deck_gestures.h"
 #include "ui/deck/deck_grid.h"
@@ -75,7 +74,7 @@ struct GesturesFixture {
             favicon_done = std::move(done);
         };
         hooks.images = std::make_shared<NoButtonImages>();
-        hooks.pictures = pictures ? std::move(pictures) : std::make_shared<DeckButtonPictures>(hooks.images);
+        hooks.pictures = pictures ? std::move(pictures) : std::make_shared<NoButtonPictures>();
         hooks.questions = questions;
         hooks.log = [this](const QString& line) { lines << line; };
         gestures = std::make_unique<DeckGestures>(std::move(hooks));
@@ -97,7 +96,9 @@ struct GesturesFixture {
         send_mouse(tile(index), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(30, 30));
         send_mouse(tile(index), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(30, 30));
         QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = grid->findChild<QMenu*>(u"DeckButtonMenu"_s)) != nullptr);
+        if (!QTest::qWaitFor([&] { return (menu = grid->findChild<QMenu*>(u"DeckButtonMenu"_s)) != nullptr; })) {
+            return nullptr;
+        }
         return menu;
     }
     // Drops `urls` on a tile; returns whether the tile took them.
@@ -184,7 +185,9 @@ private Q_SLOTS:
     void organize_mode_ignores_clicks_menus_and_drops() {
         configure_text_button(button_ids(first_panel_id()).at(0), u"Olá"_s);
         GesturesFixture fixture;
+        QVERIFY(fixture.tile(1)->acceptDrops());
         fixture.grid->set_organize_mode(true);
+        QVERIFY(!fixture.tile(1)->acceptDrops());
         fixture.click(0);
         fixture.click(1);
         send_mouse(fixture.tile(0), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(30, 30));

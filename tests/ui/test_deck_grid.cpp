@@ -283,7 +283,8 @@ private Q_SLOTS:
     void organize_mode_changes_every_tile_and_the_grid() {
         GridFixture fixture;
         QVERIFY(!fixture.grid->acceptDrops());
-        QVERIFY(fixture.tile(0)->acceptDrops());
+        // Without a drop callback the tiles take nothing from outside.
+        QVERIFY(!fixture.tile(0)->external_drop_enabled());
         fixture.grid->set_organize_mode(true);
         QVERIFY(fixture.grid->acceptDrops());
         for (DeckButton* tile : fixture.grid->deck_buttons()) {
@@ -426,7 +427,7 @@ private Q_SLOTS:
 
     void a_short_tile_drag_does_not_start_and_a_long_one_reorders() {
         const qint64 tab = first_panel_id();
-        const QList<qint64> before = button_ids(tab);
+        QList<qint64> before;
         int drags = 0;
         GridFixture* fixture_pointer = nullptr;
         GridFixture fixture([&](QDrag& drag) {
@@ -442,6 +443,7 @@ private Q_SLOTS:
             return Qt::MoveAction;
         });
         fixture_pointer = &fixture;
+        before = button_ids(tab);
         fixture.grid->set_organize_mode(true);
         DeckButton* tile = fixture.tile(0);
 

@@ -38,7 +38,7 @@ class TestFaviconFetch : public QObject {
     Q_OBJECT
 
 private:
-    ConfigStore store_;
+    ui::testing::ConfigStore store_;
     StudioButtonPictures pictures_;
     int saved_ = 0;
 

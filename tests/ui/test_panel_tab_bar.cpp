@@ -67,6 +67,13 @@ struct BarFixture {
         QCoreApplication::sendEvent(widget, &event);
         return bar->findChild<QMenu*>(u"PanelTabMenu"_s);
     }
+    // The tab drawn at a screen point: after a previewed move another tab may sit under the pointer.
+    PanelTabButton* tab_at(const QPoint& global_position) const {
+        for (const PanelTabEntry& entry : bar->tab_buttons()) {
+            if (entry.widget->rect().contains(entry.widget->mapFromGlobal(global_position))) return entry.widget;
+        }
+        return nullptr;
+    }
     QMenu* add_menu() const {
         bar->add_panel_button()->click();
         return bar->findChild<QMenu*>(u"AddPanelMenu"_s);
@@ -108,8 +115,10 @@ private Q_SLOTS:
         QTest::newRow("547") << 547 << 1;
         QTest::newRow("548") << 548 << 2;
         QTest::newRow("1100") << 1100 << 5;
-        QTest::newRow("1240") << 1240 << 5;
-        QTest::newRow("1241") << 1241 << 6;
+        QTest::newRow("1111") << 1111 << 5;
+        QTest::newRow("1112") << 1112 << 6;
+        QTest::newRow("1252") << 1252 << 6;
+        QTest::newRow("1253") << 1253 << 7;
     }
 
     void capacity_follows_the_content_width() {
@@ -353,12 +362,16 @@ private Q_SLOTS:
         BarFixture fixture;
         const std::unique_ptr<QMimeData> data(id_mime(PANEL_TAB_ID_MIME_TYPE, QByteArray::number(ids[0])));
         PanelTabButton* target = fixture.tab(ids[2]);
+        const QPoint pointer = target->mapToGlobal(target->rect().center());
         QVERIFY(send_drag_enter(target, target->rect().center(), data.get()));
         QVERIFY(send_drag_move(target, target->rect().center(), data.get()));
-        // Previewed at once, stored only on the drop.
+        // Previewed at once, stored only on the drop; the dragged tab now sits under the pointer.
         QCOMPARE(fixture.visible_ids(), (QList<qint64>{ids[1], ids[2], ids[0]}));
         QCOMPARE(panel_ids(), ids);
-        QVERIFY(send_drop(target, target->rect().center(), data.get()));
+        PanelTabButton* under = fixture.tab_at(pointer);
+        QCOMPARE(under, fixture.tab(ids[0]));
+        QVERIFY(send_drag_enter(under, under->mapFromGlobal(pointer), data.get()));
+        QVERIFY(send_drop(under, under->mapFromGlobal(pointer), data.get()));
         QCOMPARE(panel_ids(), (QList<qint64>{ids[1], ids[2], ids[0]}));
         QCOMPARE(fixture.page_ids(), (QList<qint64>{ids[1], ids[2], ids[0]}));
         QCOMPARE(fixture.broadcasts, 1);
@@ -407,13 +420,17 @@ private Q_SLOTS:
             auto* effect = qobject_cast<QGraphicsOpacityEffect*>(f.tab(ids[0])->graphicsEffect());
             dimmed = effect != nullptr && qFuzzyCompare(effect->opacity(), DRAGGED_TAB_OPACITY);
             PanelTabButton* target = f.tab(ids[2]);
+            const QPoint pointer = target->mapToGlobal(target->rect().center());
             send_drag_enter(target, target->rect().center(), drag.mimeData());
             send_drag_move(target, target->rect().center(), drag.mimeData());
             if (!dropped) {
                 send_drag_leave(target);
                 return Qt::IgnoreAction;
             }
-            send_drop(target, target->rect().center(), drag.mimeData());
+            PanelTabButton* under = f.tab_at(pointer);
+            if (under == nullptr) return Qt::IgnoreAction;
+            send_drag_enter(under, under->mapFromGlobal(pointer), drag.mimeData());
+            send_drop(under, under->mapFromGlobal(pointer), drag.mimeData());
             return Qt::MoveAction;
         });
         fixture_pointer = &fixture;

@@ -257,7 +257,8 @@ void TestStudioScreen::confirmation_rule() {
     const QString printed = output.finish();
 
     QCOMPARE(fixture.confirmations_asked, asked.isEmpty() ? QStringList() : QStringList{asked});
-    QCOMPARE(fixture.executions, runs ? QList<Execution>{{button_id, confirmed}} : QList<Execution>());
+    const QList<Execution> expected_runs = runs ? QList<Execution>{{button_id, confirmed}} : QList<Execution>();
+    QCOMPARE(fixture.executions, expected_runs);
     const QString refusal = u"[SYSTEM_ACTION] REQUEST=%1\n[SYSTEM_ACTION] SOURCE=studio\n[SYSTEM_ACTION] CONFIRMED=false\n"_s.arg(asked);
     QCOMPARE(printed.contains(refusal), !asked.isEmpty() && !answer);
     QVERIFY(fixture.configs_opened.isEmpty());

@@ -7,9 +7,8 @@
 #include "shell/logging.h"
 #include "store/button_configuration.h"
 #include "store/buttons.h"
-#include "ui/deck/deck_button_pictures.h"
+#include "ui/config/studio_button_pictures.h"
 #include "ui/deck/deck_drop.h"
-#include "ui/deck/deck_drop_configure.h"
 #include "ui/deck/deck_grid.h"
 #include "ui/deck/error_description.h"
 #include "ui/i18n/translate.h"
@@ -42,7 +41,7 @@ std::optional<ReadButton> read_button(qint64 button_id) {
 DeckGestures::DeckGestures(DeckGesturesHooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
     if (!hooks_.broadcast) hooks_.broadcast = [] { link::broadcast_sync(); };
     if (!hooks_.images) hooks_.images = std::make_shared<programs::StudioButtonImages>();
-    if (!hooks_.pictures) hooks_.pictures = std::make_shared<DeckButtonPictures>(hooks_.images);
+    if (!hooks_.pictures) hooks_.pictures = std::make_shared<StudioButtonPictures>();
     if (!hooks_.questions) hooks_.questions = std::make_shared<MessageBoxDeckQuestions>();
     if (!hooks_.log) hooks_.log = [](const QString& line) { shell::print_line(line); };
 }
@@ -178,22 +177,23 @@ void DeckGestures::handle_external_button_drop(const model::Button& button, cons
         !hooks_.questions->confirm_replace_button(dialog_parent())) {
         return;
     }
-    const DeckDrop drop = read_deck_drop(&mime_data);
+    const DropTarget drop = read_deck_drop(&mime_data, *hooks_.images);
     if (drop.kind == DROP_KIND_UNSUPPORTED) {
         log(u"[EXTERNAL_DROP] UNSUPPORTED="_s + drop.reason);
         hooks_.questions->show_incompatible_item(dialog_parent());
         return;
     }
+    std::optional<model::Action> stored_url;
     try {
-        configure_button_from_drop(*hooks_.pictures, button.id, drop);
+        stored_url = configure_button_from_drop_target(*hooks_.pictures, button.id, drop);
     } catch (...) {
         log(u"[EXTERNAL_DROP] CONFIGURE_ERROR="_s + describe_error(std::current_exception()).type);
         hooks_.questions->show_incompatible_item(dialog_parent());
         return;
     }
-    if (drop.kind == DROP_KIND_URL && hooks_.schedule_favicon_fetch) {
+    if (stored_url.has_value() && stored_url->value.has_value() && hooks_.schedule_favicon_fetch) {
         const QPointer<DeckGestures> self(this);
-        hooks_.schedule_favicon_fetch(button.id, drop.path, [self] {
+        hooks_.schedule_favicon_fetch(button.id, *stored_url->value, [self] {
             if (self) self->refresh_buttons();
         });
     }

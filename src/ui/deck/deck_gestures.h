@@ -41,7 +41,7 @@ struct DeckGesturesHooks {
     std::function<void(qint64 button_id, const QString& url, std::function<void()> done)> schedule_favicon_fetch;
     // None: programs::StudioButtonImages.
     std::shared_ptr<const model::ButtonImages> images;
-    // None: DeckButtonPictures over `images`.
+    // None: StudioButtonPictures.
     std::shared_ptr<const store::ButtonPictures> pictures;
     // None: MessageBoxDeckQuestions.
     std::shared_ptr<DeckQuestions> questions;

@@ -246,6 +246,8 @@ void PanelTabBar::lay_out_tab_widgets() {
     });
     for (const PanelTabEntry& entry : tab_buttons_) tab_area_->addWidget(entry.widget, 0, Qt::AlignTop);
     tab_area_->addStretch(1);
+    // Place the tabs now, so the next drag event finds each tab where it is drawn.
+    tab_area_->activate();
 }
 
 void PanelTabBar::style_tabs() {
