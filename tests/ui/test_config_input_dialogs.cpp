@@ -134,11 +134,11 @@ private Q_SLOTS:
         auto* counter = child<QLabel>(&dialog, u"insertTextCounter"_s);
         QCOMPARE(counter->text(), u"0/1000 caracteres"_s);
         QTRY_COMPARE(dialog.focusWidget(), editor);
-        QTest::keyClicks(editor, u"Olá"_s);
+        QTest::keyClicks(editor, u"Oi!"_s);
         QCOMPARE(counter->text(), u"3/1000 caracteres"_s);
         QTest::mouseClick(child<QPushButton>(&dialog, u"insertTextSaveButton"_s), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.text_value(), u"Olá"_s);
+        QCOMPARE(dialog.text_value(), u"Oi!"_s);
     }
 
     void pasting_past_the_limit_keeps_the_first_characters() {

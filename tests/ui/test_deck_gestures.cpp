@@ -406,6 +406,31 @@ private Q_SLOTS:
         QVERIFY(!send_drag_enter(fixture.tile(0), fixture.tile(0)->rect().center(), &data));
     }
 
+    void a_stored_reorder_reloads_and_syncs() {
+        const qint64 tab = first_panel_id();
+        const qint64 moved_id = button_ids(tab).at(0);
+        configure_text_button(moved_id, u"Primeiro"_s);
+        GesturesFixture fixture;
+        QSignalSpy changed(fixture.gestures.get(), &DeckGestures::buttons_changed);
+        fixture.grid->set_organize_mode(true);
+        QList<qint64> expected = button_ids(tab);
+        expected.move(0, 5);
+        const std::unique_ptr<QMimeData> data(id_mime(u"application/x-remotecontrol-button-id"_s,
+                                                      QByteArray::number(moved_id)));
+        const QPoint from = fixture.tile(0)->geometry().center();
+        const QPoint to = fixture.tile(5)->geometry().center();
+        QVERIFY(send_drag_enter(fixture.grid, from, data.get()));
+        QVERIFY(send_drag_move(fixture.grid, to, data.get()));
+        QVERIFY(send_drop(fixture.grid, to, data.get()));
+        QCOMPARE(button_ids(tab), expected);
+        QCOMPARE(fixture.broadcasts, 1);
+        QCOMPARE(changed.count(), 1);
+        // Reloaded from the store, still in organize mode.
+        QCOMPARE(fixture.grid->deck_button(moved_id), fixture.tile(5));
+        QVERIFY(fixture.tile(5)->organize_mode());
+        QCOMPARE(fixture.tile(5)->title(), u"Primeiro"_s);
+    }
+
     void boxes_carry_the_fixed_texts() {
         const auto replace = make_replace_button_box(nullptr);
         QCOMPARE(replace->windowTitle(), u"Substituir botão"_s);

@@ -430,4 +430,10 @@ void ButtonConfigDialog::finish_saved() {
     accept();
 }
 
+void run_button_config_dialog(QWidget* parent, const model::Button& button, std::function<void()> on_saved,
+                              ButtonConfigServices services) {
+    ButtonConfigDialog dialog(button, std::move(on_saved), std::move(services), parent);
+    dialog.exec();
+}
+
 }  // namespace nuvero::ui

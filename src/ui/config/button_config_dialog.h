@@ -80,4 +80,9 @@ private:
     QPushButton* open_program_card_ = nullptr;
 };
 
+// Runs the dialog modally (the studio screen's opener). When `on_saved` already sends the fresh
+// synchronisation itself, pass a `services.broadcast` that does nothing, so the phones get one per change.
+void run_button_config_dialog(QWidget* parent, const model::Button& button, std::function<void()> on_saved,
+                              ButtonConfigServices services = {});
+
 }  // namespace nuvero::ui

@@ -23,8 +23,6 @@ inline constexpr int MIN_TITLE_WIDTH = 10;
 // Slots the Studio keeps, shows and sends for every panel (4 rows of 6).
 inline constexpr int DECK_SLOT_COUNT = 24;
 
-// A press becomes a drag once the pointer has moved this far (Manhattan distance).
-inline constexpr int DRAG_START_DISTANCE = 10;
 // Opacity of a tile while it is being dragged.
 inline constexpr double DRAGGED_TILE_OPACITY = 0.42;
 

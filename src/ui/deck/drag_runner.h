@@ -8,6 +8,9 @@
 
 namespace nuvero::ui {
 
+// A press on a tile or a tab becomes a drag once the pointer has moved this far (Manhattan distance).
+inline constexpr int DRAG_START_DISTANCE = 10;
+
 using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
 
 inline Qt::DropAction run_move_drag(QDrag& drag) { return drag.exec(Qt::MoveAction); }

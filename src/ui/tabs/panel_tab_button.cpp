@@ -16,12 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace nuvero::ui {
 
-namespace {
-
-constexpr int DRAG_DISTANCE = 10;
-
-}  // namespace
-
 PanelTabButton::PanelTabButton(qint64 panel_id, QWidget* parent) : QPushButton(parent), panel_id_(panel_id) {
     setObjectName(u"PanelTab_%1"_s.arg(panel_id));
     setAcceptDrops(true);
@@ -42,7 +36,7 @@ void PanelTabButton::mousePressEvent(QMouseEvent* event) {
 
 void PanelTabButton::mouseMoveEvent(QMouseEvent* event) {
     if ((event->buttons() & Qt::LeftButton) && drag_start_point_.has_value() && !dragging_ &&
-        (event->position().toPoint() - *drag_start_point_).manhattanLength() >= DRAG_DISTANCE) {
+        (event->position().toPoint() - *drag_start_point_).manhattanLength() >= DRAG_START_DISTANCE) {
         start_drag();
         return;
     }
