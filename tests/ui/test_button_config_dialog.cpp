@@ -8,7 +8,6 @@
 #include "model/key_group.h"
 #include "store/button_configuration.h"
 #include "ui/config/button_config_dialog.h"
-#include "ui/config/favicon_fetch.h"
 #include "ui/config/studio_button_pictures.h"
 
 #include <QApplication>
@@ -54,12 +53,17 @@ private:
     QList<QPair<qint64, bool>> executed_;
     int saved_ = 0;
     int broadcasts_ = 0;
+    // Favicon fetches the dialog asked for (no download is made in these tests).
+    QStringList favicon_fetches_;
 
     ButtonConfigServices services() {
         ButtonConfigServices services;
         services.broadcast = [this] { ++broadcasts_; };
         services.execute = [this](qint64 id, bool confirmed) { executed_.append({id, confirmed}); };
         services.pictures = std::make_shared<StudioButtonPictures>();
+        services.fetch_favicon = [this](qint64 id, const QString& address, std::function<void()>) {
+            favicon_fetches_.append(u"%1 %2"_s.arg(id).arg(address));
+        };
         ConfigPrompts& prompts = services.prompts;
         prompts.choose_path = [this](QWidget*, const FileChoiceRequest& request) {
             file_requests_.append(request);
@@ -128,8 +132,7 @@ private Q_SLOTS:
         executed_.clear();
         saved_ = 0;
         broadcasts_ = 0;
-        // No test reaches a real web site: every address counts as having a built-in picture.
-        set_built_in_site_icon_check([](const QString&) { return true; });
+        favicon_fetches_.clear();
     }
 
     void an_empty_button_data() {
@@ -228,6 +231,12 @@ private Q_SLOTS:
         QCOMPARE(broadcasts_, 1);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QVERIFY(!dialog->isVisible());
+        // A web address asks for the site's icon; nothing else does.
+        const QString stored = actions.first();
+        const QStringList fetches = stored.startsWith(u"open_url="_s)
+                                        ? QStringList{u"%1 %2"_s.arg(store_.button_id()).arg(stored.mid(9))}
+                                        : QStringList();
+        QCOMPARE(favicon_fetches_, fetches);
     }
 
     void a_program_file_becomes_a_program_button() {

@@ -3,7 +3,7 @@
 
 #include "platform/fake/fake_title_bar_theme.h"
 #include "ui/studio/main_window.h"
-#include "ui/studio/panel_button_list.h"
+#include "ui/deck/deck_grid.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/theme/title_bar.h"
 #include "windows_test_support.h"

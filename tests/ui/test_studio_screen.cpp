@@ -2,9 +2,11 @@
 // connection status, the confirmation rule for sign-out and shutdown, organize mode, the button menu,
 // the first-run welcome and its write-back, and the pairing dialog it opens.
 
+#include "deck_test_support.h"
 #include "model/action_types.h"
+#include "ui/deck/deck_button.h"
+#include "ui/deck/deck_grid.h"
 #include "ui/pairing/qr_dialog.h"
-#include "ui/studio/panel_button_list.h"
 #include "ui/studio/studio_screen.h"
 #include "ui/studio/system_action_confirmation.h"
 #include "ui/studio/welcome_dialog.h"
@@ -77,7 +79,22 @@ struct ScreenFixture {
         return *screen;
     }
 
-    QPushButton* tile(qint64 button_id) const { return screen->panel_area()->button_widget(button_id); }
+    DeckButton* tile(qint64 button_id) const { return screen->panel_area()->deck_button(button_id); }
+    // A left click on a tile; the grid hands it on from the event loop, so that turn runs here too.
+    void click(qint64 button_id) const {
+        DeckButton* target = tile(button_id);
+        testing::send_mouse(target, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(30, 30));
+        testing::send_mouse(target, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(30, 30));
+        QCoreApplication::sendPostedEvents();
+    }
+    // A right click on a tile; the button menu it opened, or null.
+    QMenu* right_click(qint64 button_id) const {
+        DeckButton* target = tile(button_id);
+        testing::send_mouse(target, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(30, 30));
+        testing::send_mouse(target, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(30, 30));
+        QCoreApplication::sendPostedEvents();
+        return screen->findChild<QMenu*>(u"DeckButtonMenu"_s);
+    }
     template <typename T>
     T* child(const QString& name) const { return screen->findChild<T*>(name); }
 };
@@ -204,7 +221,7 @@ void TestStudioScreen::shows_the_first_panel() {
     // The seeded six-slot panel is topped up to 24 slots when shown.
     QCOMPARE(fixture.screen->panel_area()->current_buttons().size(), 24);
     QCOMPARE(store::get_buttons(first_panel).size(), 24);
-    QCOMPARE(fixture.tile(store::get_buttons(first_panel).first().id)->text(), u"+"_s);
+    QVERIFY(fixture.tile(store::get_buttons(first_panel).first().id)->is_empty());
     // An unknown panel is ignored.
     fixture.screen->select_tab(first_panel + 1000);
     QCOMPARE(fixture.screen->active_tab_id(), std::optional<qint64>(first_panel));
@@ -253,7 +270,7 @@ void TestStudioScreen::confirmation_rule() {
     fixture.build();
 
     testing::StdoutCapture output;
-    QTest::mouseClick(fixture.tile(button_id), Qt::LeftButton);
+    fixture.click(button_id);
     const QString printed = output.finish();
 
     QCOMPARE(fixture.confirmations_asked, asked.isEmpty() ? QStringList() : QStringList{asked});
@@ -282,7 +299,7 @@ void TestStudioScreen::unconfigured_click_opens_configuration() {
     const qint64 button_id = testing::first_panel_buttons().at(2).id;
     testing::store_button(button_id, name, actions);
     fixture.build();
-    QTest::mouseClick(fixture.tile(button_id), Qt::LeftButton);
+    fixture.click(button_id);
     QVERIFY(fixture.executions.isEmpty());
     QVERIFY(fixture.confirmations_asked.isEmpty());
     QCOMPARE(fixture.configs_opened.size(), 1);
@@ -300,8 +317,9 @@ void TestStudioScreen::organize_mode_ignores_clicks_and_menus() {
     QTest::mouseClick(fixture.child<QPushButton>(u"OrganizeButton"_s), Qt::LeftButton);
     QVERIFY(fixture.screen->organize_mode());
 
-    QTest::mouseClick(fixture.tile(button.id), Qt::LeftButton);
+    fixture.click(button.id);
     QVERIFY(fixture.executions.isEmpty());
+    QCOMPARE(fixture.right_click(button.id), nullptr);
     QCOMPARE(fixture.screen->open_button_context_menu(fixture.screen->panel_area()->current_buttons().first(), QPoint(5, 5)),
              nullptr);
     QCOMPARE(fixture.broadcasts, 0);  // toggling sends nothing to the phones
@@ -309,10 +327,12 @@ void TestStudioScreen::organize_mode_ignores_clicks_and_menus() {
     // A panel reload keeps the mode; leaving it makes clicks run again.
     fixture.screen->refresh_buttons();
     QVERIFY(fixture.screen->organize_mode());
-    QTest::mouseClick(fixture.tile(button.id), Qt::LeftButton);
+    QVERIFY(fixture.tile(button.id)->organize_mode());
+    fixture.click(button.id);
     QVERIFY(fixture.executions.isEmpty());
     QTest::mouseClick(fixture.child<QPushButton>(u"OrganizeButton"_s), Qt::LeftButton);
-    QTest::mouseClick(fixture.tile(button.id), Qt::LeftButton);
+    QVERIFY(!fixture.tile(button.id)->organize_mode());
+    fixture.click(button.id);
     QCOMPARE(fixture.executions, (QList<Execution>{{button.id, false}}));
 }
 
@@ -336,15 +356,13 @@ void TestStudioScreen::button_menu_entries() {
     fixture.build();
 
     // A right click on the tile opens the menu.
-    QPushButton* tile = fixture.tile(button_id);
-    Q_EMIT tile->customContextMenuRequested(QPoint(4, 4));
-    auto* menu = fixture.screen->findChild<QMenu*>(u"ButtonContextMenu"_s);
+    QMenu* menu = fixture.right_click(button_id);
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(menu_texts(menu), entries);
 
     // Edit and Configure open the configuration with the normalised record.
-    QAction* open = menu_action(menu, configured ? u"ButtonMenuEdit"_s : u"ButtonMenuConfigure"_s);
+    QAction* open = menu_action(menu, configured ? u"DeckButtonMenuEdit"_s : u"DeckButtonMenuConfigure"_s);
     QVERIFY(open);
     open->trigger();
     QCOMPARE(fixture.configs_opened.size(), 1);
@@ -357,19 +375,19 @@ void TestStudioScreen::clear_from_the_menu_broadcasts() {
     const qint64 button_id = testing::first_panel_buttons().first().id;
     testing::store_button(button_id, u"Site"_s, {{model::ACTION_TYPE_OPEN_URL, u"https://example.com"_s}});
     fixture.build();
-    QCOMPARE(fixture.tile(button_id)->text(), u"Site"_s);
+    QCOMPARE(fixture.tile(button_id)->title(), u"Site"_s);
 
     QMenu* menu = fixture.screen->open_button_context_menu(fixture.screen->panel_area()->current_buttons().first(),
                                                            QPoint(10, 10));
     QVERIFY(menu);
-    menu_action(menu, u"ButtonMenuClear"_s)->trigger();
+    menu_action(menu, u"DeckButtonMenuClear"_s)->trigger();
 
     // Cleared at once, without a question, and the phones get a fresh sync.
     QVERIFY(fixture.confirmations_asked.isEmpty());
     QCOMPARE(fixture.broadcasts, 1);
     QCOMPARE(store::get_button(button_id)->name, std::nullopt);
     QVERIFY(store::get_actions_for_button(button_id).isEmpty());
-    QCOMPARE(fixture.tile(button_id)->text(), u"+"_s);
+    QVERIFY(fixture.tile(button_id)->is_empty());
 }
 
 void TestStudioScreen::confirmation_box_data() {

@@ -1,8 +1,13 @@
 # The main window, the studio screen and the pairing QR dialog, on the offscreen platform.
 if(TARGET nuvero_ui)
   nuvero_test(test_pairing_qr_dialog SOURCES test_pairing_qr_dialog.cpp windows_test_support.h DEPS nuvero_ui)
-  nuvero_test(test_studio_screen SOURCES test_studio_screen.cpp windows_test_support.h DEPS nuvero_ui)
+  nuvero_test(test_studio_screen SOURCES test_studio_screen.cpp windows_test_support.h deck_test_support.h DEPS nuvero_ui)
   if(TARGET nuvero_platform_fake)
     nuvero_test(test_main_window SOURCES test_main_window.cpp windows_test_support.h DEPS nuvero_ui nuvero_platform_fake)
   endif()
+endif()
+if(TARGET nuvero_ui)
+  # Panels and buttons edited from the screen; one test pairs a phone over 127.0.0.1.
+  nuvero_test(test_studio_editing SOURCES test_studio_editing.cpp windows_test_support.h deck_test_support.h
+              DEPS nuvero_ui nuvero_link)
 endif()

@@ -5,7 +5,6 @@
 #include "store/button_configuration.h"
 #include "ui/config/button_config_dialog.h"
 #include "ui/config/drop_target.h"
-#include "ui/config/favicon_fetch.h"
 #include "ui/i18n/translate.h"
 
 #include <QDir>
@@ -81,7 +80,7 @@ void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
     std::optional<model::Action> link;
     if (!store_change([&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
         return;
-    if (link) schedule_favicon_fetch(button_id_, link->value.value_or(QString()), saved_notifier());
+    if (link) services_.fetch_favicon(button_id_, link->value.value_or(QString()), saved_notifier());
     finish_saved();
 }
 
@@ -94,7 +93,7 @@ void ButtonConfigDialog::enter_url() {
         store::configure_button_open_url(*services_.pictures, button_id_, address);
     });
     if (!stored) return;
-    schedule_favicon_fetch(button_id_, address, saved_notifier());
+    services_.fetch_favicon(button_id_, address, saved_notifier());
     finish_saved();
 }
 

@@ -2,6 +2,7 @@
 
 #include "actions/executor.h"
 #include "link/phone_link.h"
+#include "ui/config/favicon_fetch.h"
 #include "ui/config/studio_button_pictures.h"
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,7 @@ ButtonConfigServices with_default_services(ButtonConfigServices services) {
         };
     }
     if (!services.pictures) services.pictures = std::make_shared<StudioButtonPictures>();
+    if (!services.fetch_favicon) services.fetch_favicon = &schedule_favicon_fetch;
     services.prompts = with_default_prompts(std::move(services.prompts));
     return services;
 }

@@ -3,17 +3,19 @@
 #include "actions/confirmation.h"
 #include "actions/executor.h"
 #include "link/phone_link.h"
-#include "model/action_validity.h"
-#include "model/button_state.h"
 #include "programs/studio_button_images.h"
 #include "shell/logging.h"
-#include "store/button_configuration.h"
 #include "store/buttons.h"
-#include "store/panels.h"
 #include "store/settings.h"
+#include "ui/config/button_config_dialog.h"
+#include "ui/config/favicon_fetch.h"
+#include "ui/config/studio_button_pictures.h"
+#include "ui/deck/deck_gestures.h"
+#include "ui/deck/deck_grid.h"
 #include "ui/i18n/translate.h"
-#include "ui/studio/panel_button_list.h"
 #include "ui/studio/system_action_confirmation.h"
+#include "ui/tabs/panel_questions.h"
+#include "ui/tabs/panel_tab_bar.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/theme_manager.h"
@@ -53,6 +55,12 @@ StudioScreenServices with_defaults(StudioScreenServices services) {
     }
     if (!services.confirm_system_action) services.confirm_system_action = &ask_system_action_confirmation;
     if (!services.images) services.images = std::make_shared<programs::StudioButtonImages>();
+    if (!services.button_config.pictures) services.button_config.pictures = std::make_shared<StudioButtonPictures>();
+    if (!services.button_config.execute) services.button_config.execute = services.execute_button;
+    if (!services.button_config.fetch_favicon) services.button_config.fetch_favicon = &schedule_favicon_fetch;
+    if (!services.deck_questions) services.deck_questions = std::make_shared<MessageBoxDeckQuestions>();
+    if (!services.panel_questions) services.panel_questions = std::make_shared<DialogPanelQuestions>();
+    if (!services.run_drag) services.run_drag = run_move_drag;
     if (!services.pairing.connected_client_count) services.pairing.connected_client_count = services.connected_client_count;
     return services;
 }
@@ -70,7 +78,6 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
 
     theme_manager_ = new ThemeManager(this);
     connect(theme_manager_, &ThemeManager::theme_changed, this, &StudioScreen::apply_theme);
-    load_panels();
 
     auto* screen_layout = new QHBoxLayout(this);
     screen_layout->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +93,8 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->setSpacing(SECTION_SPACING);
     content_layout->addWidget(build_header());
     content_layout->addWidget(build_status_frame());
+    tab_bar_ = build_tab_bar();
+    content_layout->addWidget(tab_bar_);
 
     separator_ = new QFrame(content_);
     separator_->setObjectName(u"StudioSeparator"_s);
@@ -96,7 +105,7 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     panel_area_ = build_panel_area();
     content_layout->addWidget(panel_area_);
     content_layout->addStretch(1);
-    if (active_tab_id_) panel_area_->load_tab(*active_tab_id_);
+    if (const std::optional<qint64> active = tab_bar_->active_tab_id()) panel_area_->load_tab(*active);
 
     // Runs for the whole life of the screen, also while the window is hidden in the notification area.
     status_timer_ = new QTimer(this);
@@ -111,16 +120,9 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
 
 StudioScreen::~StudioScreen() = default;
 
-void StudioScreen::load_panels() {
-    try {
-        tabs_ = store::get_tabs();
-    } catch (const std::exception& error) {
-        log_error(u"PANELS_LOAD_ERROR"_s, error);
-        tabs_.clear();
-    }
-    visible_tabs_ = tabs_.first(std::min<qsizetype>(tabs_.size(), STUDIO_MAX_VISIBLE_PANELS));
-    active_tab_id_ = visible_tabs_.isEmpty() ? std::nullopt : std::optional<qint64>(visible_tabs_.first().id);
-}
+const QList<model::Panel>& StudioScreen::visible_tabs() const { return tab_bar_->visible_tabs(); }
+
+std::optional<qint64> StudioScreen::active_tab_id() const { return tab_bar_->active_tab_id(); }
 
 QWidget* StudioScreen::build_header() {
     auto* header = new QWidget(content_);
@@ -164,12 +166,44 @@ QFrame* StudioScreen::build_status_frame() {
     return status_frame_;
 }
 
-// The one place that decides what shows the active panel; the deck grid takes its place here.
-PanelButtonList* StudioScreen::build_panel_area() {
-    return new PanelButtonList(
-        [this](const model::Button& button) { handle_button_click(button); },
-        [this](const model::Button& button, const QPoint& position) { open_button_context_menu(button, position); },
-        [this] { refresh_buttons(); }, DECK_COLUMNS, services_.images, content_);
+PanelTabBar* StudioScreen::build_tab_bar() {
+    PanelTabBarHooks hooks;
+    hooks.broadcast = [this] { broadcast(); };
+    hooks.questions = services_.panel_questions;
+    hooks.run_drag = services_.run_drag;
+    auto* bar = new PanelTabBar(std::move(hooks), content_);
+    connect(bar, &PanelTabBar::panel_selected, this, &StudioScreen::show_panel);
+    connect(bar, &PanelTabBar::panels_changed, this, [this] {
+        // A panel that went away leaves the grid on the panel the bar shows now.
+        const std::optional<qint64> active = tab_bar_->active_tab_id();
+        if (active && active != panel_area_->current_tab_id()) show_panel(*active);
+    });
+    return bar;
+}
+
+DeckGrid* StudioScreen::build_panel_area() {
+    DeckGesturesHooks hooks;
+    hooks.run_button = [this](const model::Button& button) { run_button(button); };
+    hooks.configure_button = [this](const model::Button& button) { open_button_config(button); };
+    hooks.broadcast = [this] { broadcast(); };
+    hooks.schedule_favicon_fetch = services_.button_config.fetch_favicon;
+    hooks.images = services_.images;
+    hooks.pictures = services_.button_config.pictures;
+    hooks.questions = services_.deck_questions;
+    hooks.run_drag = services_.run_drag;
+    gestures_ = new DeckGestures(std::move(hooks), this);
+    connect(gestures_, &DeckGestures::buttons_changed, this, &StudioScreen::after_buttons_changed);
+    return gestures_->create_grid(content_, DECK_COLUMNS);
+}
+
+void StudioScreen::broadcast() noexcept {
+    try {
+        services_.broadcast_sync();
+    } catch (const std::exception& error) {
+        log_error(u"BROADCAST_ERROR"_s, error);
+    } catch (...) {
+        shell::print_line(u"[STUDIO] BROADCAST_ERROR=unknown"_s);
+    }
 }
 
 void StudioScreen::set_button_texts() {
@@ -177,14 +211,11 @@ void StudioScreen::set_button_texts() {
     if (qr_button_) qr_button_->setText(t(u"studio.qr_code"_s));
 }
 
-void StudioScreen::handle_button_click(const model::Button& button) {
-    if (organize_mode_) return;
+void StudioScreen::handle_button_click(const model::Button& button) { gestures_->handle_button_click(button); }
+
+void StudioScreen::run_button(const model::Button& button) {
     try {
         const QList<model::Action> actions = store::get_actions_for_button(button.id);
-        if (!model::is_button_configured(button, actions)) {
-            open_button_config(model::normalize_button_state(button, actions, *services_.images));
-            return;
-        }
         // Every valid action counts, not only the first: the confirmation covers the whole press.
         bool confirmed = false;
         if (actions::button_requires_confirmation(actions)) {
@@ -202,70 +233,52 @@ void StudioScreen::handle_button_click(const model::Button& button) {
 }
 
 QMenu* StudioScreen::open_button_context_menu(const model::Button& button, const QPoint& global_position) {
-    if (organize_mode_) return nullptr;
-    QList<model::Action> actions;
-    try {
-        actions = store::get_actions_for_button(button.id);
-    } catch (const std::exception& error) {
-        log_error(u"BUTTON_MENU_ERROR"_s, error);
+    return gestures_->open_button_context_menu(button, global_position);
+}
+
+void StudioScreen::handle_external_button_drop(const model::Button& button, const QMimeData& mime_data) {
+    gestures_->handle_external_button_drop(button, mime_data);
+}
+
+ButtonConfigDialog* StudioScreen::open_button_config(const model::Button& button) {
+    const QPointer<StudioScreen> self(this);
+    // The dialog or a favicon fetch may finish after the screen is gone.
+    auto on_saved = [self] {
+        if (self) self->refresh_buttons();
+    };
+    if (services_.open_button_config) {
+        try {
+            services_.open_button_config(this, button, on_saved);
+        } catch (const std::exception& error) {
+            log_error(u"BUTTON_CONFIG_ERROR"_s, error);
+        }
         return nullptr;
     }
-    const bool configured = model::is_button_configured(button, actions);
-    const model::Button record = model::normalize_button_state(button, actions, *services_.images);
-
-    if (context_menu_) context_menu_->close();
-    auto* menu = new QMenu(this);
-    menu->setObjectName(u"ButtonContextMenu"_s);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(styles::context_menu());
-    if (configured) {
-        QAction* edit = menu->addAction(t(u"button.edit"_s));
-        edit->setObjectName(u"ButtonMenuEdit"_s);
-        connect(edit, &QAction::triggered, this, [this, record] { open_button_config(record); });
-        QAction* clear = menu->addAction(t(u"button.clear"_s));
-        clear->setObjectName(u"ButtonMenuClear"_s);
-        connect(clear, &QAction::triggered, this, [this, id = record.id] { clear_button(id); });
-    } else {
-        QAction* configure = menu->addAction(t(u"button.configure"_s));
-        configure->setObjectName(u"ButtonMenuConfigure"_s);
-        connect(configure, &QAction::triggered, this, [this, record] { open_button_config(record); });
+    if (config_dialog_) {
+        config_dialog_->raise();
+        config_dialog_->activateWindow();
+        return config_dialog_;
     }
-    context_menu_ = menu;
-    menu->popup(global_position);
-    return menu;
-}
-
-void StudioScreen::clear_button(qint64 button_id) {
-    // Clearing asks nothing: the slot is empty again and can be configured anew.
+    ButtonConfigServices config = services_.button_config;
+    config.broadcast = [] {};  // refresh_buttons already sends the sync
     try {
-        store::clear_button(button_id);
-    } catch (const std::exception& error) {
-        log_error(u"CLEAR_BUTTON_ERROR"_s, error);
-    }
-    refresh_buttons();
-}
-
-void StudioScreen::open_button_config(const model::Button& button) {
-    if (!services_.open_button_config) {
-        shell::print_line(u"[STUDIO] BUTTON_CONFIG_UNAVAILABLE button_id=%1"_s.arg(button.id));
-        return;
-    }
-    try {
-        services_.open_button_config(this, button, [this] { refresh_buttons(); });
+        auto* dialog = new ButtonConfigDialog(button, on_saved, std::move(config), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        config_dialog_ = dialog;
+        dialog->open();
+        return dialog;
     } catch (const std::exception& error) {
         log_error(u"BUTTON_CONFIG_ERROR"_s, error);
+        return nullptr;
     }
 }
 
-void StudioScreen::refresh_buttons() {
-    panel_area_->reload_current_tab();
+void StudioScreen::refresh_buttons() { gestures_->refresh_buttons(); }
+
+void StudioScreen::after_buttons_changed() {
+    // The grid was reloaded and the phones asked to sync; the new tiles take the mode and the theme.
     panel_area_->set_organize_mode(organize_mode_);
     apply_theme();
-    try {
-        services_.broadcast_sync();
-    } catch (const std::exception& error) {
-        log_error(u"BROADCAST_ERROR"_s, error);
-    }
 }
 
 void StudioScreen::toggle_organize_mode() {
@@ -275,13 +288,12 @@ void StudioScreen::toggle_organize_mode() {
     apply_theme();
 }
 
-void StudioScreen::select_tab(qint64 tab_id) {
-    const bool visible = std::any_of(visible_tabs_.cbegin(), visible_tabs_.cend(),
-                                     [tab_id](const model::Panel& panel) { return panel.id == tab_id; });
-    if (!visible) return;
-    active_tab_id_ = tab_id;
+void StudioScreen::select_tab(qint64 tab_id) { tab_bar_->select_tab(tab_id); }
+
+void StudioScreen::show_panel(qint64 tab_id) {
     panel_area_->load_tab(tab_id);
     panel_area_->set_organize_mode(organize_mode_);
+    panel_area_->apply_theme();
 }
 
 void StudioScreen::update_connection_status() {
@@ -350,6 +362,7 @@ void StudioScreen::apply_theme() {
     qr_button_->setStyleSheet(styles::tab_button(false));
     organize_button_->setStyleSheet(styles::organize_button(organize_mode_));
     separator_->setStyleSheet(styles::separator());
+    tab_bar_->apply_theme();
     panel_area_->apply_theme();
     update();
     Q_EMIT theme_applied();
@@ -362,8 +375,8 @@ void StudioScreen::reload_language() {
 }
 
 void StudioScreen::close_transient_panels_for_window_hide() {
-    // A button menu must not stay open without its window.
-    if (context_menu_) context_menu_->close();
+    // A button or panel menu must not stay open without its window.
+    for (QMenu* menu : findChildren<QMenu*>()) menu->close();
 }
 
 }  // namespace nuvero::ui

@@ -1,10 +1,14 @@
 #pragma once
-// The studio screen: title and header commands, the phone connection status with the QR button, and
-// the active panel. It turns clicks on buttons into executions (asking first before a sign-out or a
-// shutdown), edits into store changes and syncs to the phones, and shows the first-run welcome.
+// The studio screen: title and header commands, the phone connection status with the QR button, the
+// panel tab bar and the deck grid of the active panel. It turns clicks on buttons into executions (asking
+// first before a sign-out or a shutdown), edits into store changes and syncs to the phones, opens the
+// button configuration, and shows the first-run welcome.
 
 #include "model/button_images.h"
 #include "model/records.h"
+#include "ui/config/button_config_services.h"
+#include "ui/deck/deck_questions.h"
+#include "ui/deck/drag_runner.h"
 #include "ui/pairing/qr_dialog.h"
 #include "ui/studio/connection_status.h"
 #include "ui/studio/welcome_dialog.h"
@@ -20,16 +24,18 @@
 class QFrame;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPushButton;
 class QTimer;
 
 namespace nuvero::ui {
 
-class PanelButtonList;
+class ButtonConfigDialog;
+class DeckGestures;
+class DeckGrid;
+class PanelQuestions;
+class PanelTabBar;
 class ThemeManager;
-
-// The panels the screen shows and edits: the first 20 by position.
-inline constexpr int STUDIO_MAX_VISIBLE_PANELS = 20;
 
 // Asks the user about a press that signs out or shuts down; true only when confirmed.
 using SystemActionConfirmer = std::function<bool(QWidget* parent, const QString& system_action)>;
@@ -43,8 +49,14 @@ struct StudioScreenServices {
     std::function<void()> broadcast_sync;                                // link::broadcast_sync
     std::function<void(qint64 button_id, bool confirmed)> execute_button;  // actions::execute_button, "studio"
     SystemActionConfirmer confirm_system_action;                         // ask_system_action_confirmation
-    ButtonConfigOpener open_button_config;                               // none yet: logged
+    ButtonConfigOpener open_button_config;                               // ButtonConfigDialog, window-modal
+    // What the configuration dialog uses; its broadcast is always the screen's refresh, and an empty
+    // `execute` takes `execute_button` above. Pictures and the favicon fetch also serve dropped items.
+    ButtonConfigServices button_config;
     std::shared_ptr<const model::ButtonImages> images;                   // programs::StudioButtonImages
+    std::shared_ptr<DeckQuestions> deck_questions;                       // message boxes
+    std::shared_ptr<PanelQuestions> panel_questions;                     // dialogs
+    DragRunner run_drag;                                                 // a blocking move drag
     QRDialogOptions pairing;                                             // the pairing dialog's own defaults
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
     int welcome_delay_ms = WELCOME_DELAY_MS;
@@ -62,11 +74,14 @@ public:
     void handle_button_click(const model::Button& button);
     // Right click: the button menu at `global_position` (none in organize mode). Returns the open menu.
     QMenu* open_button_context_menu(const model::Button& button, const QPoint& global_position);
-    void open_button_config(const model::Button& button);
+    // An item from outside dropped on a button configures it (nothing in organize mode).
+    void handle_external_button_drop(const model::Button& button, const QMimeData& mime_data);
+    // Opens the configuration of a button; with the Studio's own dialog, returns it (one at a time).
+    ButtonConfigDialog* open_button_config(const model::Button& button);
     // Reloads the panel, re-applies organize mode and the theme, and sends a fresh sync to the phones.
     void refresh_buttons();
     void toggle_organize_mode();
-    // Shows a visible panel; any other identifier is ignored.
+    // Shows a visible panel through the tab bar; any other identifier is ignored.
     void select_tab(qint64 tab_id);
     void update_connection_status();
     // Opens the pairing dialog (or raises the open one). Null when it could not be built.
@@ -78,9 +93,11 @@ public:
     WelcomeDialog* check_first_run_welcome();
 
     ThemeManager* theme_manager() const { return theme_manager_; }
-    PanelButtonList* panel_area() const { return panel_area_; }
-    const QList<model::Panel>& visible_tabs() const { return visible_tabs_; }
-    std::optional<qint64> active_tab_id() const { return active_tab_id_; }
+    DeckGrid* panel_area() const { return panel_area_; }
+    PanelTabBar* tab_bar() const { return tab_bar_; }
+    // The first 20 panels by position, and the one the grid shows.
+    const QList<model::Panel>& visible_tabs() const;
+    std::optional<qint64> active_tab_id() const;
     bool organize_mode() const { return organize_mode_; }
     QString connection_status() const;
 
@@ -89,19 +106,20 @@ Q_SIGNALS:
     void theme_applied();
 
 private:
-    void load_panels();
     QWidget* build_header();
     QFrame* build_status_frame();
-    PanelButtonList* build_panel_area();
+    PanelTabBar* build_tab_bar();
+    DeckGrid* build_panel_area();
     void set_button_texts();
     void on_welcome_closed(bool open_qr_requested);
-    void clear_button(qint64 button_id);
+    // A configured button was clicked: confirm a sign-out or shutdown, then execute.
+    void run_button(const model::Button& button);
+    void show_panel(qint64 tab_id);
+    void after_buttons_changed();
+    void broadcast() noexcept;
 
     StudioScreenServices services_;
     ThemeManager* theme_manager_ = nullptr;
-    QList<model::Panel> tabs_;
-    QList<model::Panel> visible_tabs_;
-    std::optional<qint64> active_tab_id_;
     bool organize_mode_ = false;
 
     QWidget* content_ = nullptr;
@@ -111,9 +129,11 @@ private:
     QLabel* status_label_ = nullptr;
     QPushButton* qr_button_ = nullptr;
     QFrame* separator_ = nullptr;
-    PanelButtonList* panel_area_ = nullptr;
+    PanelTabBar* tab_bar_ = nullptr;
+    DeckGestures* gestures_ = nullptr;
+    DeckGrid* panel_area_ = nullptr;
     QTimer* status_timer_ = nullptr;
-    QPointer<QMenu> context_menu_;
+    QPointer<ButtonConfigDialog> config_dialog_;
     QPointer<QRDialog> qr_dialog_;
     QPointer<WelcomeDialog> welcome_dialog_;
 };
