@@ -124,6 +124,9 @@ void WebSocketWorker::take_tcp_connections() {
         };
         connect(socket, &QAbstractSocket::disconnected, this, release);
         connect(socket, &QObject::destroyed, this, release);
+        // Replies are small and often come in pairs ("executed", then "execution_result"): without
+        // TCP_NODELAY the second waits for the phone's delayed acknowledgement of the first (~40 ms).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         // The WebSocket server owns the socket from here on; it must not also be a child of the listener.
         socket->setParent(nullptr);
         websocket_server_.handleConnection(socket);
