@@ -12,8 +12,10 @@ bool requires_confirmation(const QString& system_action_value) {
 
 bool button_requires_confirmation(const QList<model::Action>& actions) noexcept {
     try {
-        for (const model::Action& action : model::get_valid_actions(actions)) {
-            if (action.type == model::ACTION_TYPE_SYSTEM_ACTION && action.value && requires_confirmation(*action.value)) {
+        // Only system actions can ask; the others need no validation here.
+        for (const model::Action& action : actions) {
+            if (action.type == model::ACTION_TYPE_SYSTEM_ACTION && action.value && requires_confirmation(*action.value) &&
+                model::is_action_payload_valid(action)) {
                 return true;
             }
         }

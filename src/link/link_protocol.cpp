@@ -243,6 +243,9 @@ void LinkProtocol::handle_execute(ConnectionId id, const QByteArray& message_tex
         return;
     }
 
+    // Answered before the press starts, so starting its thread never delays the answer; the result is
+    // handed over through a deferred call and cannot overtake it either way.
+    const bool answered = send(id, executed_message(*button_id));
     presses_in_flight_[id] += 1;
     auto press = std::make_shared<PressResult>(services_.post_execution_result, id, *button_id);
     actions::ButtonResultCallback callback = [press](const OrderedJson& result) { press->deliver(result); };
@@ -255,8 +258,8 @@ void LinkProtocol::handle_execute(ConnectionId id, const QByteArray& message_tex
         shell::print_error_line(QStringLiteral("[WEBSOCKET] EXECUTION_START_ERROR error=unknown"));
         press->deliver(actions::execution_error_result(*button_id, QStringLiteral("unknown")));
     }
-    // The result is always handed over through a deferred call, so it cannot overtake this answer.
-    if (!send(id, executed_message(*button_id))) drop(id);
+    // A phone that could not take the answer is gone; the press still runs, as one that had left would.
+    if (!answered) drop(id);
 }
 
 void LinkProtocol::broadcast_sync() noexcept {

@@ -4,8 +4,7 @@
 #include "link/icon_sync_metadata.h"
 #include "link/websocket_constants.h"
 #include "model/button_state.h"
-#include "store/buttons.h"
-#include "store/panels.h"
+#include "store/panel_contents.h"
 
 #include <algorithm>
 
@@ -15,10 +14,11 @@ using shell::OrderedJson;
 
 namespace {
 
-template <typename Record>
-QList<Record> first_by_position(QList<Record> records, int limit) {
+// The first `limit` records by the position `position_of` reads from each (ties keep the store's order).
+template <typename Record, typename PositionOf>
+QList<Record> first_by_position(QList<Record> records, int limit, PositionOf position_of) {
     std::stable_sort(records.begin(), records.end(),
-                     [](const Record& a, const Record& b) { return a.position < b.position; });
+                     [&](const Record& a, const Record& b) { return position_of(a) < position_of(b); });
     if (records.size() > limit) records.resize(limit);
     return records;
 }
@@ -34,19 +34,22 @@ OrderedJson tab_record(const model::Panel& panel) {
 }  // namespace
 
 OrderedJson build_sync_payload(const model::ButtonImages& images, const QString& icon_base_url) {
-    const QList<model::Panel> panels = first_by_position(store::get_tabs(), MAX_SYNC_TABS);
+    // One read of the whole store: a sync never mixes the states before and after an edit.
+    const QList<store::PanelContents> panels = first_by_position(
+        store::get_all_panel_contents(), MAX_SYNC_TABS, [](const store::PanelContents& p) { return p.panel.position; });
 
     OrderedJson tabs = OrderedJson::array();
     OrderedJson buttons_by_tab = OrderedJson::object();
-    for (const model::Panel& panel : panels) {
-        tabs.append(tab_record(panel));
+    for (const store::PanelContents& panel : panels) {
+        tabs.append(tab_record(panel.panel));
         OrderedJson buttons = OrderedJson::array();
-        for (const model::Button& button : first_by_position(store::get_buttons(panel.id), MAX_SYNC_BUTTONS_PER_TAB)) {
-            const QList<model::Action> actions = store::get_actions_for_button(button.id);
-            const model::Button normalised = model::normalize_button_state(button, actions, images);
-            buttons.append(apply_icon_sync_metadata(normalised, icon_base_url, actions, images));
+        const QList<store::ButtonContents> shown = first_by_position(
+            panel.buttons, MAX_SYNC_BUTTONS_PER_TAB, [](const store::ButtonContents& b) { return b.button.position; });
+        for (const store::ButtonContents& entry : shown) {
+            const model::Button normalised = model::normalize_button_state(entry.button, entry.actions, images);
+            buttons.append(apply_icon_sync_metadata(normalised, icon_base_url, entry.actions, images));
         }
-        buttons_by_tab.insert(QString::number(panel.id), std::move(buttons));
+        buttons_by_tab.insert(QString::number(panel.panel.id), std::move(buttons));
     }
 
     OrderedJson message = OrderedJson::object();

@@ -28,9 +28,12 @@ public:
 
     bool send_text(const QByteArray& utf8_json) override {
         if (socket_->state() != QAbstractSocket::ConnectedState) return false;
-        const QString text = QString::fromUtf8(utf8_json);
-        // QWebSocket reports the payload bytes it queued; fewer means the socket could not take it.
-        return socket_->sendTextMessage(text) == text.toUtf8().size();
+        // QWebSocket reports the payload bytes it queued; fewer means the socket could not take it. Our
+        // messages are valid UTF-8, so they keep their length through the conversion.
+        if (socket_->sendTextMessage(QString::fromUtf8(utf8_json)) != utf8_json.size()) return false;
+        // Written now rather than when the loop comes round again: a press is answered at once.
+        socket_->flush();
+        return true;
     }
     void close(QWebSocketProtocol::CloseCode code, const QString& reason) override { socket_->close(code, reason); }
 

@@ -110,6 +110,17 @@ QList<Action> get_valid_actions(const QList<Action>& actions) noexcept {
     return valid;
 }
 
+std::optional<Action> get_first_valid_action(const QList<Action>& actions) noexcept {
+    try {
+        for (const Action& action : actions) {
+            if (is_action_payload_valid(action)) return action;
+        }
+    } catch (...) {
+        // Only an allocation failure gets here.
+    }
+    return std::nullopt;
+}
+
 bool has_button_name(const Button& button) noexcept {
     return button.name && !is_blank(*button.name);
 }

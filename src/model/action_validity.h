@@ -25,6 +25,8 @@ inline bool has_configured_action(const Action& action) noexcept {
 
 // The valid actions, order kept.
 QList<Action> get_valid_actions(const QList<Action>& actions) noexcept;
+// The first action with a valid payload, without checking the ones after it.
+std::optional<Action> get_first_valid_action(const QList<Action>& actions) noexcept;
 inline QList<Action> get_configured_actions(const QList<Action>& actions) noexcept {
     return get_valid_actions(actions);
 }

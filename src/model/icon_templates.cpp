@@ -107,10 +107,9 @@ bool is_user_custom_icon(const Button& button) noexcept {
 std::optional<QString> build_button_icon_id(const Button& button, const QList<Action>& actions) noexcept {
     try {
         if (is_user_custom_icon(button)) return std::nullopt;
-        const QList<Action> valid = get_valid_actions(actions);
-        if (valid.isEmpty()) return std::nullopt;
-        const Action& first = valid.first();
-        return icon_id_for_action_value(first.type, first.value.value_or(QString()));
+        const std::optional<Action> first = get_first_valid_action(actions);
+        if (!first) return std::nullopt;
+        return icon_id_for_action_value(first->type, first->value.value_or(QString()));
     } catch (...) {
         return std::nullopt;
     }

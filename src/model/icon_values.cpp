@@ -1,5 +1,6 @@
 #include "model/icon_values.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -12,8 +13,10 @@ QString trimmed_value(const std::optional<QString>& icon_value) {
 }
 
 bool is_regular_file(const QString& path) {
-    // A NUL character cannot be part of a path; such a value names no file.
-    if (path.contains(QChar(u'\0'))) return false;
+    // A NUL character cannot be part of a path; such a value names no file. Stored pictures are always
+    // absolute: a marker such as "WEB" must not turn into a picture because the Studio was started in a
+    // folder holding a file of that name (and checking would cost a file lookup per marker).
+    if (path.contains(QChar(u'\0')) || !QDir::isAbsolutePath(path)) return false;
     return QFileInfo(path).isFile();
 }
 

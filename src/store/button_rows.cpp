@@ -2,8 +2,6 @@
 
 namespace nuvero::store {
 
-namespace {
-
 model::Button button_from_row(const Statement& row) {
     model::Button button;
     button.id = row.integer(0);
@@ -14,8 +12,6 @@ model::Button button_from_row(const Statement& row) {
     button.is_locked = !row.is_null(5) && row.integer(5) != 0;
     return button;
 }
-
-}  // namespace
 
 std::optional<model::Button> read_button(Connection& connection, qint64 button_id) {
     Statement query =

@@ -3,6 +3,7 @@
 
 #include "model/records.h"
 #include "store/connection.h"
+#include "store/statement.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,8 @@
 
 namespace nuvero::store {
 
+// A button from a row whose columns are: id, tab_id, name, icon, position, is_locked.
+model::Button button_from_row(const Statement& row);
 std::optional<model::Button> read_button(Connection& connection, qint64 button_id);
 QList<model::Button> read_buttons_of_panel(Connection& connection, qint64 tab_id);
 

@@ -4,6 +4,7 @@
 #include "model/icon_templates.h"
 #include "model/icon_values.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace nuvero::model;
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void classification_data();
     void classification();
     void image_is_missing_once_deleted();
+    void names_relative_to_the_working_folder_are_no_images();
     void display_text_data();
     void display_text();
     void legacy_markers_cover_every_template_marker();
@@ -69,6 +71,20 @@ void TestIconValues::classification() {
     QCOMPARE(is_existing_local_image_icon(icon), kind == ICON_LOCAL_IMAGE);
     QCOMPARE(is_legacy_missing_icon_path(icon), kind == ICON_LEGACY_MISSING_PATH);
     QCOMPARE(is_text_icon(icon), kind == ICON_TEXT);
+}
+
+void TestIconValues::names_relative_to_the_working_folder_are_no_images() {
+    home_->make_file(QStringLiteral("WEB"));
+    home_->make_file(QStringLiteral("logo.png"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home_->path()));
+    const QString web = classify_icon_value(QStringLiteral("WEB"));
+    const QString logo = classify_icon_value(QStringLiteral("logo.png"));
+    const QString dotted = classify_icon_value(QStringLiteral("./logo.png"));
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(web, ICON_TEXT);
+    QCOMPARE(logo, ICON_LEGACY_MISSING_PATH);
+    QCOMPARE(dotted, ICON_LEGACY_MISSING_PATH);
 }
 
 void TestIconValues::image_is_missing_once_deleted() {

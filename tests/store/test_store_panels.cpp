@@ -2,6 +2,7 @@
 
 #include "store/buttons.h"
 #include "store/database.h"
+#include "store/panel_contents.h"
 #include "store/panels.h"
 #include "store_fixture.h"
 
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void reorder_buttons_refusals();
     void button_reads();
     void button_name_and_icon_edits();
+    void whole_store_read_matches_the_single_reads();
 
 private:
     FreshDataHome home_;
@@ -390,3 +392,58 @@ void TestStorePanels::button_name_and_icon_edits() {
 
 QTEST_GUILESS_MAIN(TestStorePanels)
 #include "test_store_panels.moc"
+
+void TestStorePanels::whole_store_read_matches_the_single_reads() {
+    init_database();
+    QVERIFY(get_all_panel_contents().isEmpty());
+    const qint64 first = create_tab(u"A"_s, 3);
+    const qint64 second = create_tab(u"B"_s, 2);
+    const qint64 third = create_tab(u"C"_s, 1);
+    // Orders that differ from the identifiers, actions stored out of order, a panel without slots.
+    reorder_tabs(QList<qint64>{third, first, second});
+    QList<qint64> slots_of_first;
+    for (const model::Button& button : get_buttons(first)) slots_of_first.prepend(button.id);
+    reorder_buttons(first, slots_of_first);
+    sql_exec("UPDATE buttons SET name = 'Dois', icon = 'WEB', is_locked = 1 WHERE id = 2");
+    sql_exec(
+        "INSERT INTO actions (button_id, type, value, position) VALUES "
+        "(2, 'wait', '20', 2), (2, 'open_url', 'https://a.example', 1), (5, 'wait', NULL, 1), (2, 'wait', '5', 2)");
+    sql_exec("INSERT INTO tabs (name, position) VALUES ('Vazio', 9)");
+
+    const QList<PanelContents> contents = get_all_panel_contents();
+    const QList<model::Panel> panels = get_tabs();
+    QCOMPARE(contents.size(), panels.size());
+    for (qsizetype p = 0; p < panels.size(); ++p) {
+        const model::Panel& panel = contents[p].panel;
+        QCOMPARE(panel.id, panels[p].id);
+        QCOMPARE(panel.name, panels[p].name);
+        QCOMPARE(panel.position, panels[p].position);
+        const QList<model::Button> buttons = get_buttons(panel.id);
+        QCOMPARE(contents[p].buttons.size(), buttons.size());
+        for (qsizetype b = 0; b < buttons.size(); ++b) {
+            const model::Button& button = contents[p].buttons[b].button;
+            QCOMPARE(button.id, buttons[b].id);
+            QCOMPARE(button.tab_id, buttons[b].tab_id);
+            QCOMPARE(button.name, buttons[b].name);
+            QCOMPARE(button.icon, buttons[b].icon);
+            QCOMPARE(button.position, buttons[b].position);
+            QCOMPARE(button.is_locked, buttons[b].is_locked);
+            const QList<model::Action> actions = get_actions_for_button(button.id);
+            const QList<model::Action>& read = contents[p].buttons[b].actions;
+            QCOMPARE(read.size(), actions.size());
+            for (qsizetype a = 0; a < actions.size(); ++a) {
+                QCOMPARE(read[a].id, actions[a].id);
+                QCOMPARE(read[a].type, actions[a].type);
+                QCOMPARE(read[a].value, actions[a].value);
+                QCOMPARE(read[a].position, actions[a].position);
+            }
+        }
+    }
+    // The arrangement really is out of the identifiers' order.
+    QCOMPARE(contents.first().panel.id, third);
+    QCOMPARE(contents.last().panel.name, u"Vazio"_s);
+    QVERIFY(contents.last().buttons.isEmpty());
+    QCOMPARE(contents[1].buttons.first().button.id, slots_of_first.first());
+    QCOMPARE(contents[1].buttons[1].button.id, qint64(2));
+    QCOMPARE(contents[1].buttons[1].actions.size(), 3);
+}

@@ -1,0 +1,54 @@
+#include "store/panel_contents.h"
+
+#include "store/button_rows.h"
+#include "store/connection.h"
+#include "store/statement.h"
+#include "store/transaction.h"
+
+#include <QHash>
+
+namespace nuvero::store {
+
+QList<PanelContents> get_all_panel_contents() {
+    Connection connection = connect();
+    Transaction transaction(connection, Transaction::Kind::Read);
+
+    QHash<qint64, QList<model::Action>> actions_by_button;
+    {
+        Statement query = connection.prepare(
+            "SELECT button_id, id, type, value, position FROM actions ORDER BY button_id, position, id");
+        while (query.step()) {
+            model::Action action;
+            action.id = query.integer(1);
+            action.type = query.text(2);
+            action.value = query.optional_text(3);
+            action.position = static_cast<int>(query.integer(4));
+            actions_by_button[query.integer(0)].append(std::move(action));
+        }
+    }
+
+    QHash<qint64, QList<ButtonContents>> buttons_by_panel;
+    {
+        Statement query = connection.prepare(
+            "SELECT id, tab_id, name, icon, position, is_locked FROM buttons ORDER BY tab_id, position, id");
+        while (query.step()) {
+            model::Button button = button_from_row(query);
+            QList<model::Action> actions = actions_by_button.take(button.id);
+            buttons_by_panel[button.tab_id].append(ButtonContents{std::move(button), std::move(actions)});
+        }
+    }
+
+    QList<PanelContents> panels;
+    {
+        Statement query = connection.prepare("SELECT id, name, position FROM tabs ORDER BY position, id");
+        while (query.step()) {
+            const qint64 id = query.integer(0);
+            panels.append(PanelContents{model::Panel{id, query.text(1), static_cast<int>(query.integer(2))},
+                                        buttons_by_panel.take(id)});
+        }
+    }
+    transaction.commit();
+    return panels;
+}
+
+}  // namespace nuvero::store
