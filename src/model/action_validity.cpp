@@ -28,7 +28,8 @@ bool is_value_valid_for_type(const QString& type, const QString& value) {
         return !is_blank(value);
     }
     if (type == ACTION_TYPE_INSERT_TEXT) return is_insert_text_value_valid(value);
-    if (type == ACTION_TYPE_KEYBOARD_SHORTCUT) return try_canonical_key_group(value).has_value();
+    // Parsing decides; canonical names serialise without fail, so the text form is not built here.
+    if (type == ACTION_TYPE_KEYBOARD_SHORTCUT) return is_valid_key_group_value(value);
     if (type == ACTION_TYPE_MEDIA_CONTROL) return is_media_control_value_valid(value);
     if (type == ACTION_TYPE_SET_AUDIO_OUTPUT) return is_set_audio_output_value_valid(value);
     if (type == ACTION_TYPE_SYSTEM_ACTION) return is_system_action_value_valid(value);
