@@ -4,7 +4,7 @@
 #include "actions/result.h"
 #include "model/action_validity.h"
 #include "shell/logging.h"
-#include "store/buttons.h"
+#include "store/panel_contents.h"
 
 #include <exception>
 #include <memory>
@@ -34,10 +34,9 @@ void record_usage_attempt(const ActionEnvironment& environment, const QList<mode
 
 shell::OrderedJson run_actions(qint64 button_id, const PressContext& press, const ActionEnvironment& environment) {
     QList<model::Action> stored;
-    if (const std::optional<model::Button> button = store::get_button(button_id)) {
-        stored = store::get_actions_for_button(button_id);
+    if (std::optional<store::ButtonContents> contents = store::get_button_contents(button_id)) {
         // A slot without a name or without a valid action looks empty and runs nothing.
-        if (!model::is_button_configured(*button, stored)) stored.clear();
+        if (model::is_button_configured(contents->button, contents->actions)) stored = std::move(contents->actions);
     }
     if (stored.isEmpty()) {
         shell::print_line(u"Nenhuma ação encontrada."_s);

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -37,6 +38,18 @@ OrderedJson OrderedJson::from_json_value(const QJsonValue& value) {
     }
 }
 
+namespace {
+
+// Records and messages have about a dozen members: start at eight rather than one, so building them moves
+// the (large) values a couple of times instead of five.
+template <typename Element>
+void grow_for_one_more(std::vector<Element>& elements) {
+    constexpr std::size_t FIRST_CAPACITY = 8;
+    if (elements.size() == elements.capacity()) elements.reserve(std::max(FIRST_CAPACITY, elements.size() * 2));
+}
+
+}  // namespace
+
 OrderedJson& OrderedJson::insert(const QString& key, OrderedJson value) {
     if (kind_ != Kind::Object) throw std::logic_error("insert on a JSON value that is not an object");
     for (auto& member : members_) {
@@ -45,6 +58,7 @@ OrderedJson& OrderedJson::insert(const QString& key, OrderedJson value) {
             return *this;
         }
     }
+    grow_for_one_more(members_);
     members_.emplace_back(key, std::move(value));
     return *this;
 }
@@ -81,6 +95,7 @@ QList<QString> OrderedJson::keys() const {
 
 OrderedJson& OrderedJson::append(OrderedJson value) {
     if (kind_ != Kind::Array) throw std::logic_error("append on a JSON value that is not an array");
+    grow_for_one_more(items_);
     items_.push_back(std::move(value));
     return *this;
 }

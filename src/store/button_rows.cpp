@@ -51,4 +51,20 @@ QList<model::Button> read_buttons_of_panel(Connection& connection, qint64 tab_id
     return buttons;
 }
 
+QList<model::Action> read_actions_of_button(Connection& connection, qint64 button_id) {
+    Statement query = connection.prepare(
+        "SELECT id, type, value, position FROM actions WHERE button_id = ? ORDER BY position, id");
+    query.bind_int(1, button_id);
+    QList<model::Action> actions;
+    while (query.step()) {
+        model::Action action;
+        action.id = query.integer(0);
+        action.type = query.text(1);
+        action.value = query.optional_text(2);
+        action.position = static_cast<int>(query.integer(3));
+        actions.append(std::move(action));
+    }
+    return actions;
+}
+
 }  // namespace nuvero::store

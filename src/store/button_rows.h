@@ -17,6 +17,8 @@ namespace nuvero::store {
 model::Button button_from_row(const Statement& row);
 std::optional<model::Button> read_button(Connection& connection, qint64 button_id);
 QList<model::Button> read_buttons_of_panel(Connection& connection, qint64 tab_id);
+// The button's actions ordered by position, then identifier.
+QList<model::Action> read_actions_of_button(Connection& connection, qint64 button_id);
 
 // Replaces a button's name, icon and whole action list. Raises StoreError (foreign key) when the button
 // does not exist and actions are given.

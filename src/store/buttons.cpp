@@ -31,19 +31,7 @@ std::optional<model::Button> get_button(qint64 button_id) {
 
 QList<model::Action> get_actions_for_button(qint64 button_id) {
     Connection connection = connect();
-    Statement query = connection.prepare(
-        "SELECT id, type, value, position FROM actions WHERE button_id = ? ORDER BY position, id");
-    query.bind_int(1, button_id);
-    QList<model::Action> actions;
-    while (query.step()) {
-        model::Action action;
-        action.id = query.integer(0);
-        action.type = query.text(1);
-        action.value = query.optional_text(2);
-        action.position = static_cast<int>(query.integer(3));
-        actions.append(action);
-    }
-    return actions;
+    return read_actions_of_button(connection, button_id);
 }
 
 QList<qint64> get_existing_button_ids() {

@@ -9,6 +9,16 @@
 
 namespace nuvero::store {
 
+std::optional<ButtonContents> get_button_contents(qint64 button_id) {
+    Connection connection = connect();
+    Transaction transaction(connection, Transaction::Kind::Read);
+    std::optional<model::Button> button = read_button(connection, button_id);
+    if (!button) return std::nullopt;
+    ButtonContents contents{std::move(*button), read_actions_of_button(connection, button_id)};
+    transaction.commit();
+    return contents;
+}
+
 QList<PanelContents> get_all_panel_contents() {
     Connection connection = connect();
     Transaction transaction(connection, Transaction::Kind::Read);

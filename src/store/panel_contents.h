@@ -6,6 +6,9 @@
 #include "model/records.h"
 
 #include <QList>
+#include <QtGlobal>
+
+#include <optional>
 
 namespace nuvero::store {
 
@@ -21,5 +24,7 @@ struct PanelContents {
 
 // Panels ordered as get_tabs orders them.
 QList<PanelContents> get_all_panel_contents();
+// One button with its actions (one connection, one read transaction), or nothing when it is gone.
+std::optional<ButtonContents> get_button_contents(qint64 button_id);
 
 }  // namespace nuvero::store

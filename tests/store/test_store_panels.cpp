@@ -431,14 +431,20 @@ void TestStorePanels::whole_store_read_matches_the_single_reads() {
             const QList<model::Action> actions = get_actions_for_button(button.id);
             const QList<model::Action>& read = contents[p].buttons[b].actions;
             QCOMPARE(read.size(), actions.size());
+            const std::optional<ButtonContents> single = get_button_contents(button.id);
+            QVERIFY(single.has_value());
+            QCOMPARE(single->button.name, button.name);
+            QCOMPARE(single->actions.size(), actions.size());
             for (qsizetype a = 0; a < actions.size(); ++a) {
                 QCOMPARE(read[a].id, actions[a].id);
                 QCOMPARE(read[a].type, actions[a].type);
                 QCOMPARE(read[a].value, actions[a].value);
                 QCOMPARE(read[a].position, actions[a].position);
+                QCOMPARE(single->actions[a].id, actions[a].id);
             }
         }
     }
+    QVERIFY(!get_button_contents(999).has_value());
     // The arrangement really is out of the identifiers' order.
     QCOMPARE(contents.first().panel.id, third);
     QCOMPARE(contents.last().panel.name, u"Vazio"_s);
