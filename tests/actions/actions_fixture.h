@@ -1,13 +1,12 @@
 #pragma once
 // Shared helpers of the actions tests: a fresh data home with a panel to put buttons on, a thread-safe
-// collector of button results, captured standard error, and an environment built from fakes.
+// collector of button results, and an environment built from fakes.
 
 #include "actions/environment.h"
 #include "actions/executor.h"
 #include "model/records.h"
 #include "platform/fake/fake_opener.h"
 #include "shell/ordered_json.h"
-#include "shell/output_capture.h"
 #include "shell/paths.h"
 #include "store/button_rows.h"
 #include "store/buttons.h"
@@ -20,13 +19,11 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace nuvero::actions::testing {
 
@@ -90,42 +87,6 @@ private:
     };
     // Shared with the callbacks, which may outlive the test (a detached long wait).
     std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-// Lines written to standard error while the object lives (they still reach the real stream's log).
-class CapturedErrors {
-public:
-    CapturedErrors()
-        : state_(std::make_shared<State>()),
-          capture_(STDERR_FILENO, [state = state_](const QByteArray& line, int original_fd) {
-              QMutexLocker lock(&state->mutex);
-              state->lines.append(QString::fromUtf8(line));
-              if (original_fd >= 0) (void)!::write(original_fd, (line + '\n').constData(), size_t(line.size() + 1));
-          }) {
-        started_ = capture_.start();
-    }
-    bool started() const { return started_; }
-    QStringList lines() const {
-        QMutexLocker lock(&state_->mutex);
-        return state_->lines;
-    }
-    // Lines that start with the prefix.
-    QStringList lines_starting(const QString& prefix) const {
-        QStringList found;
-        for (const QString& line : lines()) {
-            if (line.startsWith(prefix)) found.append(line);
-        }
-        return found;
-    }
-
-private:
-    struct State {
-        QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<State> state_;
-    shell::OutputCapture capture_;
-    bool started_ = false;
 };
 
 // Installs an environment whose opener is a fresh recording fake and returns that fake.

@@ -9,6 +9,7 @@
 #include "actions/system_action.h"
 #include "actions/wait_action.h"
 #include "actions_fixture.h"
+#include "support/captured_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,12 +130,12 @@ private Q_SLOTS:
     }
 
     void refused_address_is_logged_in_one_line() {
-        actions::testing::CapturedErrors errors;
+        nuvero::testing::CapturedLog errors;
         QVERIFY(errors.started());
         FakeOpener opener;
         const OrderedJson result = actions::execute_open_url(u"file:///etc/passwd"_s, &opener);
         QCOMPARE(member_text(result, u"message"_s), u"Nao foi possivel abrir site"_s);
-        QTRY_COMPARE(errors.lines_starting(u"Nao foi possivel abrir site"_s).size(), 1);
+        QTRY_COMPARE(errors.err({u"Nao foi possivel abrir site"_s}).size(), 1);
     }
 
     void open_file_data() {

@@ -5,8 +5,8 @@
 #include "actions/dispatch.h"
 #include "actions/environment.h"
 #include "actions/set_audio_output_action.h"
-#include "log_capture.h"
 #include "platform/fake/fake_audio_endpoints.h"
+#include "support/captured_log.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QFETCH(QStringList, log);
         prepare(*endpoints_);
         const QString default_before = endpoints_->current_default();
-        nuvero::actions::testing::CapturedLog captured;
+        nuvero::testing::CapturedLog captured;
         QVERIFY(captured.started());
 
         const OrderedJson result = actions::execute_set_audio_output(value, environment());

@@ -5,6 +5,7 @@
 #include "actions/result.h"
 #include "actions_fixture.h"
 #include "store/connection.h"
+#include "support/captured_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,15 +230,15 @@ private Q_SLOTS:
     }
 
     void throwing_callback_is_logged_and_later_presses_work() {
-        actions::testing::CapturedErrors errors;
+        nuvero::testing::CapturedLog errors;
         QVERIFY(errors.started());
         const qint64 button_id = bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
         actions::execute_button(button_id, [](const OrderedJson&) { throw std::runtime_error("callback quebrado"); });
-        QTRY_COMPARE_WITH_TIMEOUT(errors.lines_starting(u"Erro no callback de execucao: callback quebrado"_s).size(), 1,
+        QTRY_COMPARE_WITH_TIMEOUT(errors.err({u"Erro no callback de execucao: callback quebrado"_s}).size(), 1,
                                   RESULT_TIMEOUT_MS);
 
         actions::execute_button(button_id, [](const OrderedJson&) { throw 42; });
-        QTRY_COMPARE_WITH_TIMEOUT(errors.lines_starting(u"Erro no callback de execucao: "_s).size(), 2, RESULT_TIMEOUT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.err({u"Erro no callback de execucao: "_s}).size(), 2, RESULT_TIMEOUT_MS);
 
         const OrderedJson result = press_and_wait(button_id);
         QCOMPARE(member_text(result, u"status"_s), u"success"_s);
@@ -245,7 +246,7 @@ private Q_SLOTS:
     }
 
     void unreadable_store_gives_a_failed_result() {
-        actions::testing::CapturedErrors errors;
+        nuvero::testing::CapturedLog errors;
         QVERIFY(errors.started());
         const qint64 button_id = bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
         {
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(result.value(u"button_id"_s).to_integer(), button_id);
         QVERIFY(!member_text(result, u"error"_s).isEmpty());
         QVERIFY(opener_->calls().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(errors.lines_starting(u"Erro ao executar botao %1: "_s.arg(button_id)).size(), 1,
+        QTRY_COMPARE_WITH_TIMEOUT(errors.err({u"Erro ao executar botao %1: "_s.arg(button_id)}).size(), 1,
                                   RESULT_TIMEOUT_MS);
     }
 

@@ -11,14 +11,11 @@
 #include "model/key_group.h"
 #include "model/macro_steps.h"
 #include "platform/fake/fake_keyboard.h"
-#include "shell/output_capture.h"
+#include "support/captured_log.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtTest>
 
 #include <memory>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using nuvero::platform::FakeKeyboard;
@@ -27,8 +24,8 @@ namespace actions = nuvero::actions;
 namespace model = nuvero::model;
 using actions::testing::action;
 using actions::testing::ButtonBench;
-using actions::testing::CapturedErrors;
 using actions::testing::member_text;
+using nuvero::testing::CapturedLog;
 
 using std::chrono::milliseconds;
 
@@ -49,34 +46,6 @@ struct Bench {
         for (const FakeKeyboard::Event& event : keyboard->events()) described.append(describe(event));
         return described;
     }
-};
-
-// Lines written to standard output while the object lives (they still reach the real stream).
-class CapturedOutput {
-public:
-    CapturedOutput()
-        : state_(std::make_shared<State>()),
-          capture_(STDOUT_FILENO, [state = state_](const QByteArray& line, int original_fd) {
-              QMutexLocker lock(&state->mutex);
-              state->lines.append(QString::fromUtf8(line));
-              if (original_fd >= 0) (void)!::write(original_fd, (line + '\n').constData(), size_t(line.size() + 1));
-          }) {
-        started_ = capture_.start();
-    }
-    bool started() const { return started_; }
-    QStringList lines() const {
-        QMutexLocker lock(&state_->mutex);
-        return state_->lines;
-    }
-
-private:
-    struct State {
-        QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<State> state_;
-    nuvero::shell::OutputCapture capture_;
-    bool started_ = false;
 };
 
 void script(FakeKeyboard& keyboard, const QString& plan) {
@@ -161,14 +130,14 @@ private Q_SLOTS:
         QFETCH(QStringList, events);
         Bench bench;
         script(*bench.keyboard, plan);
-        CapturedErrors errors;
+        CapturedLog errors;
         const OrderedJson result = actions::execute_insert_text(value, bench.environment);
         QCOMPARE(member_text(result, u"status"_s), status);
         QCOMPARE(member_text(result, u"message"_s), message);
         QCOMPARE(member_text(result, u"error"_s), error);
         QCOMPARE(bench.events(), events);
         if (status == u"failed"_s && errors.started()) {
-            QTRY_COMPARE(errors.lines_starting(u"Erro ao inserir texto: "_s),
+            QTRY_COMPARE(errors.err({u"Erro ao inserir texto: "_s}),
                          QStringList{u"Erro ao inserir texto: "_s + error});
         }
     }
@@ -283,14 +252,14 @@ private Q_SLOTS:
         QFETCH(QStringList, events);
         Bench bench;
         script(*bench.keyboard, plan);
-        CapturedErrors errors;
+        CapturedLog errors;
         const OrderedJson result = actions::execute_keyboard_shortcut(u"Ctrl+Alt+X"_s, bench.environment);
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);
         QCOMPARE(member_text(result, u"message"_s), u"Erro ao executar atalho"_s);
         QCOMPARE(member_text(result, u"error"_s), error);
         QCOMPARE(bench.events(), events);
         if (errors.started()) {
-            QTRY_COMPARE(errors.lines_starting(u"Erro ao executar atalho: "_s),
+            QTRY_COMPARE(errors.err({u"Erro ao executar atalho: "_s}),
                          QStringList{u"Erro ao executar atalho: "_s + error});
         }
     }
@@ -368,7 +337,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, keysym);
         Bench bench;
-        CapturedOutput output;
+        CapturedLog output;
         QVERIFY(actions::is_media_key_name(value));
         QCOMPARE(actions::media_keysym_for(value), std::optional<QString>(keysym));
         const OrderedJson result = actions::execute_media_key(value, bench.environment);
@@ -376,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(member_text(result, u"message"_s), u"Comando de midia executado"_s);
         // Press and release at once, like a multimedia keyboard: no hold.
         QCOMPARE(bench.events(), (QStringList{u"down:"_s + keysym, u"up:"_s + keysym}));
-        if (output.started()) QTRY_VERIFY(output.lines().contains(u"[MEDIA_KEY] SENT action="_s + value));
+        if (output.started()) QTRY_VERIFY(output.out_lines().contains(u"[MEDIA_KEY] SENT action="_s + value));
     }
 
     void unknown_media_names_are_invalid_data() {
@@ -389,7 +358,7 @@ private Q_SLOTS:
     void unknown_media_names_are_invalid() {
         QFETCH(QString, value);
         Bench bench;
-        CapturedErrors errors;
+        CapturedLog errors;
         QVERIFY(!actions::is_media_key_name(value));
         const OrderedJson result = actions::execute_media_key(value, bench.environment);
         QCOMPARE(member_text(result, u"status"_s), u"invalid"_s);
@@ -397,7 +366,7 @@ private Q_SLOTS:
         QCOMPARE(bench.events(), QStringList{});
         QVERIFY(actions::send_media_key(value, bench.environment).has_value());
         if (errors.started()) {
-            QTRY_VERIFY(errors.lines().contains(u"Comando de midia desconhecido: "_s + value));
+            QTRY_VERIFY(errors.err_lines().contains(u"Comando de midia desconhecido: "_s + value));
         }
     }
 
@@ -419,7 +388,7 @@ private Q_SLOTS:
         QFETCH(QStringList, events);
         Bench bench;
         script(*bench.keyboard, plan);
-        CapturedErrors errors;
+        CapturedLog errors;
         const OrderedJson result = actions::execute_media_key(u"play_pause"_s, bench.environment);
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);
         QCOMPARE(member_text(result, u"message"_s),
@@ -427,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(member_text(result, u"error"_s), error);
         QCOMPARE(bench.events(), events);
         if (errors.started()) {
-            QTRY_VERIFY(errors.lines().contains(u"[MEDIA_KEY] FAILED action=play_pause reason=send_input"_s));
+            QTRY_VERIFY(errors.err_lines().contains(u"[MEDIA_KEY] FAILED action=play_pause reason=send_input"_s));
         }
     }
 

@@ -6,9 +6,9 @@
 #include "actions/media_control_action.h"
 #include "actions/media_keys.h"
 #include "actions/system_volume.h"
-#include "log_capture.h"
 #include "platform/fake/fake_audio_endpoints.h"
 #include "platform/fake/fake_keyboard.h"
+#include "support/captured_log.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -156,7 +156,7 @@ private Q_SLOTS:
     }
 
     void a_key_that_cannot_be_sent_does_not_fail_the_volume() {
-        nuvero::actions::testing::CapturedLog log;
+        nuvero::testing::CapturedLog log;
         QVERIFY(log.started());
         keyboard_->script(FakeKeyboard::Behaviour::Unavailable, u"sem tela"_s);
         const OrderedJson result = actions::execute_media_control(u"set_volume:0"_s, environment());
@@ -172,7 +172,7 @@ private Q_SLOTS:
     }
 
     void without_a_keyboard_the_level_is_still_set() {
-        nuvero::actions::testing::CapturedLog log;
+        nuvero::testing::CapturedLog log;
         QVERIFY(log.started());
         keyboard_.reset();
         const OrderedJson result = actions::execute_media_control(u"set_volume:35"_s, environment());
@@ -197,7 +197,7 @@ private Q_SLOTS:
         if (!first_fails) endpoints_->script(Operation::SetOutputVolume, std::nullopt);
         endpoints_->script(Operation::SetOutputVolume, u"o servidor de audio nao respondeu a tempo"_s);
         endpoints_->script_level_reads({53});
-        nuvero::actions::testing::CapturedLog log;
+        nuvero::testing::CapturedLog log;
         QVERIFY(log.started());
 
         const OrderedJson result = actions::execute_media_control(u"set_volume:50"_s, environment());
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
     void without_an_audio_backend_the_volume_fails() {
         endpoints_.reset();
-        nuvero::actions::testing::CapturedLog log;
+        nuvero::testing::CapturedLog log;
         QVERIFY(log.started());
         const OrderedJson result = actions::execute_media_control(u"set_volume:50"_s, environment());
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);

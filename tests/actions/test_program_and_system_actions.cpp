@@ -15,7 +15,7 @@
 #include "platform/fake/fake_window_activator.h"
 #include "platform/linux/desktop_process_launcher.h"
 #include "platform/recording_program.h"
-#include "shell/output_capture.h"
+#include "support/captured_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +23,12 @@
 #include <QtTest>
 
 #include <memory>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace nuvero;
 using actions::testing::action;
 using actions::testing::member_text;
+using nuvero::testing::CapturedLog;
 using platform::FakeProcessLauncher;
 using platform::FakeSessionControl;
 using shell::OrderedJson;
@@ -38,36 +38,6 @@ using Request = FakeProcessLauncher::Request;
 namespace {
 
 constexpr int RESULT_TIMEOUT_MS = 10000;
-
-// Lines written to standard output while the object lives (they still reach the real stream).
-class CapturedOutput {
-public:
-    CapturedOutput()
-        : state_(std::make_shared<State>()),
-          capture_(STDOUT_FILENO, [state = state_](const QByteArray& line, int original_fd) {
-              QMutexLocker lock(&state->mutex);
-              state->lines.append(QString::fromUtf8(line));
-              if (original_fd >= 0) (void)!::write(original_fd, (line + '\n').constData(), size_t(line.size() + 1));
-          }) {
-        std::fflush(stdout);
-        started_ = capture_.start();
-    }
-    ~CapturedOutput() { std::fflush(stdout); }
-    bool started() const { return started_; }
-    QStringList lines() const {
-        QMutexLocker lock(&state_->mutex);
-        return state_->lines;
-    }
-
-private:
-    struct State {
-        QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<State> state_;
-    shell::OutputCapture capture_;
-    bool started_ = false;
-};
 
 bool make_file(const QString& path, bool executable) {
     QFile file(path);
@@ -228,11 +198,11 @@ private Q_SLOTS:
     }
 
     void malformed_record_reports_the_refusal() {
-        const actions::testing::CapturedErrors errors;
+        const CapturedLog errors;
         const OrderedJson result = open_program(u"{\"target_kind\": \"packaged_app\", \"app_user_model_id\": \"x\"}"_s);
         QCOMPARE(member_text(result, u"error"_s), u"Aplicativo instalado invalido"_s);
         if (errors.started()) {
-            QTRY_VERIFY(errors.lines().contains(u"Erro ao abrir programa: Aplicativo instalado invalido"_s));
+            QTRY_VERIFY(errors.err_lines().contains(u"Erro ao abrir programa: Aplicativo instalado invalido"_s));
         }
     }
 
@@ -320,12 +290,12 @@ private Q_SLOTS:
     }
     void program_that_does_not_start_fails() {
         QFETCH(int, behaviour);
-        const actions::testing::CapturedErrors errors;
+        const CapturedLog errors;
         launcher_->script(FakeProcessLauncher::Behaviour(behaviour), u"permissao negada"_s);
         const OrderedJson result = open_program(win32_value(executable(u"tool"_s), {u"-x"_s}));
         check_result(result, u"failed"_s, u"Erro ao abrir programa"_s);
         QCOMPARE(member_text(result, u"error"_s), u"permissao negada"_s);
-        if (errors.started()) QTRY_VERIFY(errors.lines().contains(u"Erro ao abrir programa: permissao negada"_s));
+        if (errors.started()) QTRY_VERIFY(errors.err_lines().contains(u"Erro ao abrir programa: permissao negada"_s));
     }
 
     void document_the_opener_refuses_fails() {
@@ -345,7 +315,7 @@ private Q_SLOTS:
     // ---- open_program: a running instance comes forward ----
 
     void updater_of_a_running_program_brings_its_window_forward() {
-        CapturedOutput output;
+        CapturedLog output;
         windows_->add_window(u"App"_s, u"app.exe"_s);
         const QString updater = executable(u"Update.exe"_s);
         const OrderedJson result = open_program(win32_value(updater, {u"--processStart"_s, u"\"App.exe\""_s}));
@@ -353,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(windows_->requests(), QList<QStringList>{{u"app.exe"_s}});
         QCOMPARE(windows_->activations().size(), 1);
         QVERIFY(launcher_->calls().isEmpty());
-        if (output.started()) QTRY_VERIFY(output.lines().contains(u"[WINDOW_ACTIVATION] ACTIVATED"_s));
+        if (output.started()) QTRY_VERIFY(output.out_lines().contains(u"[WINDOW_ACTIVATION] ACTIVATED"_s));
     }
 
     void updater_of_a_stopped_program_starts_in_its_folder() {
@@ -384,12 +354,12 @@ private Q_SLOTS:
     void failed_window_search_still_starts_the_program() {
         QFETCH(bool, throws);
         QFETCH(QString, line);
-        CapturedOutput output;
+        CapturedLog output;
         windows_->fail_with(u"no_display"_s, u"sem tela"_s, throws);
         const QString updater = executable(u"Update.exe"_s);
         check_result(open_program(win32_value(updater, {u"App.exe"_s})), u"success"_s, u"Programa iniciado"_s);
         QCOMPARE(launcher_->calls().size(), 1);
-        if (output.started()) QTRY_VERIFY(output.lines().contains(line));
+        if (output.started()) QTRY_VERIFY(output.out_lines().contains(line));
     }
 
     // ---- open_program: packaged apps and launcher links ----
@@ -415,13 +385,13 @@ private Q_SLOTS:
         QFETCH(QList<int>, behaviours);
         QFETCH(QString, kind);
         QFETCH(int, attempts);
-        CapturedOutput output;
+        CapturedLog output;
         for (const int behaviour : behaviours) launcher_->script(FakeProcessLauncher::Behaviour(behaviour), u"motivo"_s);
         const QString value = model::program_target_to_json(model::build_packaged_app_target(u"Vendor.App_pub!App"_s));
         check_result(open_program(value), u"invalid"_s,
                      u"O aplicativo nao esta instalado ou nao esta disponivel neste computador."_s);
         QCOMPARE(launcher_->calls().size(), attempts);
-        if (output.started()) QTRY_VERIFY(output.lines().contains(u"[PACKAGED_APP] ACTIVATE_FAILED="_s + kind));
+        if (output.started()) QTRY_VERIFY(output.out_lines().contains(u"[PACKAGED_APP] ACTIVATE_FAILED="_s + kind));
     }
 
     void launcher_link_data() {
@@ -438,14 +408,16 @@ private Q_SLOTS:
         QFETCH(int, behaviour);
         QFETCH(QString, status);
         QFETCH(QString, message);
-        const actions::testing::CapturedErrors errors;
+        const CapturedLog errors;
         launcher_->script(FakeProcessLauncher::Behaviour(behaviour), u"xdg-open sumiu"_s);
         const OrderedJson result = open_program(u"{\"target_kind\": \"launcher_uri\", \"uri\": \"'gamelauncher://rungame/42'\"}"_s);
         check_result(result, status, message);
         QCOMPARE(launcher_->calls(), (QList<Call>{{Request::SchemeLink, u"gamelauncher://rungame/42"_s, {}, {}}}));
         if (status == u"failed"_s) {
             QCOMPARE(member_text(result, u"error"_s), u"xdg-open sumiu"_s);
-            if (errors.started()) QTRY_VERIFY(errors.lines().contains(u"Erro ao abrir atalho de launcher: xdg-open sumiu"_s));
+            if (errors.started()) {
+                QTRY_VERIFY(errors.err_lines().contains(u"Erro ao abrir atalho de launcher: xdg-open sumiu"_s));
+            }
         }
     }
 
@@ -464,7 +436,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(bool, confirmed);
         QFETCH(QList<FakeSessionControl::Request>, requests);
-        CapturedOutput output;
+        CapturedLog output;
         const OrderedJson result = actions::execute_system_action(value, u"android"_s, confirmed, session_.get());
         check_result(result, u"success"_s, u"Ação de sistema iniciada"_s);
         QCOMPARE(member_text(result, u"error"_s), u"<null>"_s);
@@ -475,8 +447,10 @@ private Q_SLOTS:
                                        u"[SYSTEM_ACTION] CONFIRMED="_s + (confirmed ? u"true"_s : u"false"_s),
                                        u"[SYSTEM_ACTION] EXECUTION=started"_s, u"[SYSTEM_ACTION] EXECUTION=success"_s,
                                        u"[SYSTEM_ACTION] ERROR=none"_s};
-            QTRY_VERIFY(output.lines().size() >= expected.size());
-            QCOMPARE(output.lines().mid(output.lines().indexOf(expected.front()), expected.size()), expected);
+            FLUSH_CAPTURED_LOG(output);
+            const QStringList printed = output.out_lines();
+            QVERIFY(printed.size() >= expected.size());
+            QCOMPARE(printed.mid(printed.indexOf(expected.front()), expected.size()), expected);
         }
     }
 
@@ -506,15 +480,17 @@ private Q_SLOTS:
     }
     void failing_session_control_fails_the_action() {
         QFETCH(int, behaviour);
-        CapturedOutput output;
+        CapturedLog output;
         session_->script(FakeSessionControl::Behaviour(behaviour), u"Nenhum servico conseguiu bloquear a tela"_s);
         const OrderedJson result = actions::execute_system_action(u"lock"_s, u"studio"_s, false, session_.get());
         check_result(result, u"failed"_s, u"Falha ao executar ação de sistema"_s);
         QCOMPARE(member_text(result, u"error"_s), u"Nenhum servico conseguiu bloquear a tela"_s);
         QCOMPARE(member_text(result, u"system_action"_s), u"lock"_s);
         if (output.started()) {
-            QTRY_VERIFY(output.lines().contains(u"[SYSTEM_ACTION] ERROR=Nenhum servico conseguiu bloquear a tela"_s));
-            QVERIFY(!output.lines().contains(u"[SYSTEM_ACTION] EXECUTION=success"_s));
+            // Read back all that was printed, so a success line still in the pipe cannot slip past the check.
+            FLUSH_CAPTURED_LOG(output);
+            QVERIFY(output.out_lines().contains(u"[SYSTEM_ACTION] ERROR=Nenhum servico conseguiu bloquear a tela"_s));
+            QVERIFY(!output.out_lines().contains(u"[SYSTEM_ACTION] EXECUTION=success"_s));
         }
     }
 

@@ -1,11 +1,9 @@
 #pragma once
 // Shared helpers of the phone-link tests: a fresh data home per test, store arrangement through the real
-// store, a recorder of the log lines printed to standard output, a stand-in for the model's image
-// interface, and a scripted WebSocket phone.
+// store, a stand-in for the model's image interface, and a scripted WebSocket phone.
 
 #include "model/button_images.h"
 #include "model/records.h"
-#include "shell/output_capture.h"
 #include "shell/paths.h"
 #include "store/button_rows.h"
 #include "store/buttons.h"
@@ -21,8 +19,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <mutex>
-#include <unistd.h>
 
 namespace nuvero::link::testing {
 
@@ -52,33 +48,6 @@ inline void configure_button(qint64 button_id, const std::optional<QString>& nam
 }
 
 inline model::Action action(const QString& type, const QString& value) { return model::Action{type, value, 0, 0}; }
-
-// Lines printed to standard output while the recorder lives (still passed through to the real stream).
-class LogRecorder {
-public:
-    LogRecorder()
-        : capture_(STDOUT_FILENO, [this](const QByteArray& line, int original_fd) {
-              {
-                  std::lock_guard lock(mutex_);
-                  lines_.append(QString::fromUtf8(line));
-              }
-              const QByteArray echoed = line + '\n';
-              [[maybe_unused]] const auto written = ::write(original_fd, echoed.constData(), size_t(echoed.size()));
-          }) {
-        capture_.start();
-    }
-    ~LogRecorder() { capture_.stop(); }
-    QStringList lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    int count(const QString& line) const { return int(lines().count(line)); }
-
-private:
-    mutable std::mutex mutex_;
-    QStringList lines_;
-    shell::OutputCapture capture_;
-};
 
 // Makes no pictures and knows no programs: a sync keeps every stored icon as it is.
 class NoImages final : public model::ButtonImages {

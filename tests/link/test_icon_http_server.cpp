@@ -3,6 +3,7 @@
 
 #include "link/icon_http_server.h"
 #include "link_test_support.h"
+#include "support/captured_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 using namespace nuvero;
 using namespace nuvero::link;
 using namespace nuvero::link::testing;
+using nuvero::testing::CapturedLog;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -199,14 +201,14 @@ void TestIconHttpServer::slow_client_is_cut_off_without_blocking_others() {
 }
 
 void TestIconHttpServer::port_in_use_is_logged() {
-    LogRecorder log;
+    CapturedLog log;
     IconHttpServerOptions options;
     options.host = u"127.0.0.1"_s;
     options.port = port_;
     IconHttpServer second(options);
     second.start();
     const auto reported = [&log]() {
-        const QStringList lines = log.lines();
+        const QStringList lines = log.out_lines();
         return std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
             return line.startsWith(u"Servidor de icones indisponivel: "_s);
         });

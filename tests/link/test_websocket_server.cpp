@@ -6,6 +6,7 @@
 #include "link/websocket_server.h"
 #include "link_test_support.h"
 #include "store/paired_devices.h"
+#include "support/captured_log.h"
 
 #include <QJsonArray>
 #include <QTcpServer>
@@ -18,6 +19,7 @@
 using namespace nuvero;
 using namespace nuvero::link;
 using namespace nuvero::link::testing;
+using nuvero::testing::CapturedLog;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,12 +72,12 @@ private:
 };
 
 void TestWebSocketServer::listening_is_logged_and_published() {
-    LogRecorder log;
+    CapturedLog log;
     auto server = started();
     QVERIFY(server);
     QVERIFY(server->port() != 0);
-    QTRY_COMPARE(log.count(u"Servidor WebSocket ativo em ws://127.0.0.1:%1"_s.arg(server->port())), 1);
-    QTRY_COMPARE(log.count(u"[WEBSOCKET] SERVER_AVAILABLE=true"_s), 1);
+    QTRY_COMPARE(log.count_out(u"Servidor WebSocket ativo em ws://127.0.0.1:%1"_s.arg(server->port())), 1);
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] SERVER_AVAILABLE=true"_s), 1);
     QCOMPARE(server->get_pair_code().size(), 32);
 }
 
@@ -122,7 +124,7 @@ void TestWebSocketServer::reconnect_closes_stale_connection_with_reason() {
     QVERIFY(server);
     TestPhone stale;
     const QString token = stale.pair(server->port(), server->get_pair_code());
-    LogRecorder log;
+    CapturedLog log;
     TestPhone fresh;
     QVERIFY(fresh.authenticate(server->port(), token));
 
@@ -131,7 +133,7 @@ void TestWebSocketServer::reconnect_closes_stale_connection_with_reason() {
     QCOMPARE(stale.socket().closeReason(), u"Reconnected"_s);
     QVERIFY(fresh.is_open());
     QTRY_COMPARE(server->get_connected_client_count(), 1);
-    QTRY_COMPARE(log.count(u"[WEBSOCKET] CLIENT_DISCONNECTED"_s), 1);
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] CLIENT_DISCONNECTED"_s), 1);
 }
 
 void TestWebSocketServer::two_phones_receive_every_broadcast() {
@@ -249,18 +251,18 @@ void TestWebSocketServer::idle_connections_time_out_and_floods_are_refused() {
 void TestWebSocketServer::port_in_use_is_logged_and_broadcasts_are_skipped() {
     QTcpServer occupant;
     QVERIFY(occupant.listen(QHostAddress::LocalHost));
-    LogRecorder log;
+    CapturedLog log;
     WebSocketServerOptions options;
     options.host = u"127.0.0.1"_s;
     options.port = occupant.serverPort();
     options.images = std::make_shared<NoImages>();
     WebSocketServer server(std::move(options));
     server.start();
-    QTRY_COMPARE(log.count(u"[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1"_s.arg(occupant.serverPort())), 1);
-    QTRY_COMPARE(log.count(u"[WEBSOCKET] SERVER_AVAILABLE=false"_s), 1);
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1"_s.arg(occupant.serverPort())), 1);
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] SERVER_AVAILABLE=false"_s), 1);
     QVERIFY(!server.is_available());
     server.broadcast_sync();
-    QTRY_COMPARE(log.count(u"[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"_s), 1);
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"_s), 1);
     server.send_execution_result_from_thread(1, actions::success());  // dropped quietly
     QCOMPARE(server.get_connected_client_count(), 0);
 }
@@ -303,9 +305,9 @@ void TestWebSocketServer::silent_peer_is_dropped_while_answering_phone_stays() {
 }
 
 void TestWebSocketServer::studio_entry_points_share_one_pairing_code() {
-    LogRecorder log;
+    CapturedLog log;
     broadcast_sync();  // no server yet
-    QTRY_COMPARE(log.count(u"[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"_s), 1);
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"_s), 1);
     const QString code = get_pair_code();
     QCOMPARE(code.size(), 32);
     QCOMPARE(get_pair_code(), code);

@@ -1,7 +1,8 @@
 #pragma once
 // Lines the code under test prints to standard output and standard error while the object lives, kept per
-// stream (they still reach the real streams). Lines arrive through reader threads, so a test first waits
-// until everything printed so far has been read back, then compares the complete lists:
+// stream (they still reach the real streams). Lines arrive through reader threads, so a test either waits
+// for the line it expects (QTRY_*) or first waits until everything printed so far has been read back, then
+// compares the complete lists:
 //     FLUSH_CAPTURED_LOG(log);
 //     QCOMPARE(log.out({"[AUDIO_OUTPUT]"}), expected);
 
@@ -15,10 +16,11 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
-namespace nuvero::actions::testing {
+namespace nuvero::testing {
 
 class CapturedLog {
 public:
@@ -26,8 +28,18 @@ public:
         : state_(std::make_shared<State>()),
           out_(STDOUT_FILENO, sink(state_, false)),
           err_(STDERR_FILENO, sink(state_, true)) {
+        // What earlier code left in the stdio buffers belongs to the real streams, not to this log.
+        std::fflush(stdout);
+        std::fflush(stderr);
         started_ = out_.start() && err_.start();
     }
+    // Hands what is still buffered to the pipes before the captures let go of the streams.
+    ~CapturedLog() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
 
     bool started() const { return started_; }
 
@@ -44,9 +56,16 @@ public:
         return state_->out.contains(marker) && state_->err.contains(marker);
     }
 
+    // Every standard output / error line read so far, in order.
+    QStringList out_lines() const { return lines(false); }
+    QStringList err_lines() const { return lines(true); }
+
     // Standard output / error lines that start with one of the prefixes, in order.
     QStringList out(const QStringList& prefixes) const { return filtered(false, prefixes); }
     QStringList err(const QStringList& prefixes) const { return filtered(true, prefixes); }
+
+    // How often exactly this line was printed on standard output.
+    int count_out(const QString& line) const { return int(out_lines().count(line)); }
 
 private:
     struct State {
@@ -55,6 +74,7 @@ private:
         QStringList err;
     };
 
+    // The sink holds the state, not the object: a reader that outlives stop() still has somewhere to write.
     static shell::OutputCapture::LineSink sink(const std::shared_ptr<State>& state, bool error_stream) {
         return [state, error_stream](const QByteArray& line, int original_fd) {
             {
@@ -65,10 +85,14 @@ private:
         };
     }
 
-    QStringList filtered(bool error_stream, const QStringList& prefixes) const {
+    QStringList lines(bool error_stream) const {
         QMutexLocker lock(&state_->mutex);
+        return error_stream ? state_->err : state_->out;
+    }
+
+    QStringList filtered(bool error_stream, const QStringList& prefixes) const {
         QStringList found;
-        for (const QString& line : error_stream ? state_->err : state_->out) {
+        for (const QString& line : lines(error_stream)) {
             for (const QString& prefix : prefixes) {
                 if (line.startsWith(prefix)) {
                     found.append(line);
@@ -85,10 +109,11 @@ private:
     bool started_ = false;
 };
 
-}  // namespace nuvero::actions::testing
+}  // namespace nuvero::testing
 
-#define FLUSH_CAPTURED_LOG(log)                                      \
-    do {                                                             \
-        const QString flush_marker_ = (log).mark();                  \
+// Waits until everything printed so far on both streams has been read back into the log.
+#define FLUSH_CAPTURED_LOG(log)                                        \
+    do {                                                               \
+        const QString flush_marker_ = (log).mark();                    \
         QTRY_VERIFY_WITH_TIMEOUT((log).reached(flush_marker_), 10000); \
     } while (false)
