@@ -8,7 +8,6 @@
 #include "link/phone_link.h"
 #include "link/sync_payload.h"
 #include "platform/backends.h"
-#include "platform/linux/file_instance_lock.h"
 #include "programs/studio_button_images.h"
 #include "shell/app_info.h"
 #include "shell/identity.h"
@@ -41,10 +40,6 @@ QStringList arguments_after_program(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
-}
-
-std::unique_ptr<platform::InstanceLock> make_instance_lock(const QString& lock_file_path) {
-    return std::make_unique<platform::FileInstanceLock>(lock_file_path);
 }
 
 void print_single_instance_error(const shell::SingleInstanceError& error) {
@@ -121,7 +116,7 @@ int run_studio(int argc, char** argv) {
     const bool startup = shell::is_startup_launch(arguments_after_program(argc, argv));
 
     // Before any application object: a second Studio never builds a user interface.
-    shell::SingleInstanceCoordinator coordinator(&make_instance_lock);
+    shell::SingleInstanceCoordinator coordinator(&platform::make_instance_lock);
     try {
         if (!coordinator.acquire_or_activate(!startup)) return 0;
     } catch (const shell::SingleInstanceError& error) {

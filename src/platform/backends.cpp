@@ -6,6 +6,7 @@
 #include "platform/linux/dbus_session_control.h"
 #include "platform/linux/desktop_opener.h"
 #include "platform/linux/desktop_process_launcher.h"
+#include "platform/linux/file_instance_lock.h"
 #include "platform/linux/pulse_audio_endpoints.h"
 #include "platform/linux/x11_title_bar_theme.h"
 #include "platform/linux/x11_window_activator.h"
@@ -26,6 +27,10 @@ PlatformBackends make_platform_backends() {
     backends.window_activator = std::make_shared<X11WindowActivator>();
     backends.session_control = std::make_shared<DBusSessionControl>();
     return backends;
+}
+
+std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path) {
+    return std::make_unique<FileInstanceLock>(lock_file_path);
 }
 
 }  // namespace nuvero::platform

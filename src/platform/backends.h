@@ -3,6 +3,7 @@
 // hands them to the units that act on the desktop; tests build fakes instead (platform/fake/).
 
 #include "platform/audio_endpoints.h"
+#include "platform/instance_lock.h"
 #include "platform/keyboard_injector.h"
 #include "platform/opener.h"
 #include "platform/process_launcher.h"
@@ -26,5 +27,7 @@ struct PlatformBackends {
 
 // The real backends for the system this build targets.
 PlatformBackends make_platform_backends();
+// The system's single-instance lock on `lock_file_path` (taken before anything else starts).
+std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path);
 
 }  // namespace nuvero::platform
