@@ -88,6 +88,10 @@ public:
         services.on_client_count_changed = [this](int count) { client_count = count; };
         protocol = std::make_unique<LinkProtocol>(std::move(services));
     }
+    // A press dropped without a result still hands one over (to `posted`): drop them while it exists.
+    ~Harness() { presses.clear(); }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
     FakeConnection& connect(ConnectionId id) {
         auto& connection = connections[id];
