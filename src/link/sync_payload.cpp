@@ -6,22 +6,12 @@
 #include "model/button_state.h"
 #include "store/panel_contents.h"
 
-#include <algorithm>
 
 namespace nuvero::link {
 
 using shell::OrderedJson;
 
 namespace {
-
-// The first `limit` records by the position `position_of` reads from each (ties keep the store's order).
-template <typename Record, typename PositionOf>
-QList<Record> first_by_position(QList<Record> records, int limit, PositionOf position_of) {
-    std::stable_sort(records.begin(), records.end(),
-                     [&](const Record& a, const Record& b) { return position_of(a) < position_of(b); });
-    if (records.size() > limit) records.resize(limit);
-    return records;
-}
 
 OrderedJson tab_record(const model::Panel& panel) {
     OrderedJson record = OrderedJson::object();
@@ -34,18 +24,16 @@ OrderedJson tab_record(const model::Panel& panel) {
 }  // namespace
 
 OrderedJson build_sync_payload(const model::ButtonImages& images, const QString& icon_base_url) {
-    // One read of the whole store: a sync never mixes the states before and after an edit.
-    const QList<store::PanelContents> panels = first_by_position(
-        store::get_all_panel_contents(), MAX_SYNC_TABS, [](const store::PanelContents& p) { return p.panel.position; });
+    // One read of the whole store, already in position order: a sync never mixes the states before and
+    // after an edit.
+    const QList<store::PanelContents> panels = store::get_all_panel_contents().mid(0, MAX_SYNC_TABS);
 
     OrderedJson tabs = OrderedJson::array();
     OrderedJson buttons_by_tab = OrderedJson::object();
     for (const store::PanelContents& panel : panels) {
         tabs.append(tab_record(panel.panel));
         OrderedJson buttons = OrderedJson::array();
-        const QList<store::ButtonContents> shown = first_by_position(
-            panel.buttons, MAX_SYNC_BUTTONS_PER_TAB, [](const store::ButtonContents& b) { return b.button.position; });
-        for (const store::ButtonContents& entry : shown) {
+        for (const store::ButtonContents& entry : panel.buttons.mid(0, MAX_SYNC_BUTTONS_PER_TAB)) {
             const model::Button normalised = model::normalize_button_state(entry.button, entry.actions, images);
             buttons.append(apply_icon_sync_metadata(normalised, icon_base_url, entry.actions, images));
         }

@@ -51,19 +51,21 @@ QList<model::Button> read_buttons_of_panel(Connection& connection, qint64 tab_id
     return buttons;
 }
 
+model::Action action_from_row(const Statement& row, int first_column) {
+    model::Action action;
+    action.id = row.integer(first_column);
+    action.type = row.text(first_column + 1);
+    action.value = row.optional_text(first_column + 2);
+    action.position = static_cast<int>(row.integer(first_column + 3));
+    return action;
+}
+
 QList<model::Action> read_actions_of_button(Connection& connection, qint64 button_id) {
     Statement query = connection.prepare(
         "SELECT id, type, value, position FROM actions WHERE button_id = ? ORDER BY position, id");
     query.bind_int(1, button_id);
     QList<model::Action> actions;
-    while (query.step()) {
-        model::Action action;
-        action.id = query.integer(0);
-        action.type = query.text(1);
-        action.value = query.optional_text(2);
-        action.position = static_cast<int>(query.integer(3));
-        actions.append(std::move(action));
-    }
+    while (query.step()) actions.append(action_from_row(query));
     return actions;
 }
 

@@ -17,6 +17,8 @@ namespace nuvero::store {
 model::Button button_from_row(const Statement& row);
 std::optional<model::Button> read_button(Connection& connection, qint64 button_id);
 QList<model::Button> read_buttons_of_panel(Connection& connection, qint64 tab_id);
+// An action from a row whose columns, from `first_column` on, are: id, type, value, position.
+model::Action action_from_row(const Statement& row, int first_column = 0);
 // The button's actions ordered by position, then identifier.
 QList<model::Action> read_actions_of_button(Connection& connection, qint64 button_id);
 

@@ -2,6 +2,7 @@
 
 #include "store/button_rows.h"
 #include "store/connection.h"
+#include "store/panel_rows.h"
 #include "store/statement.h"
 #include "store/transaction.h"
 
@@ -27,14 +28,7 @@ QList<PanelContents> get_all_panel_contents() {
     {
         Statement query = connection.prepare(
             "SELECT button_id, id, type, value, position FROM actions ORDER BY button_id, position, id");
-        while (query.step()) {
-            model::Action action;
-            action.id = query.integer(1);
-            action.type = query.text(2);
-            action.value = query.optional_text(3);
-            action.position = static_cast<int>(query.integer(4));
-            actions_by_button[query.integer(0)].append(std::move(action));
-        }
+        while (query.step()) actions_by_button[query.integer(0)].append(action_from_row(query, 1));
     }
 
     QHash<qint64, QList<ButtonContents>> buttons_by_panel;
@@ -49,13 +43,9 @@ QList<PanelContents> get_all_panel_contents() {
     }
 
     QList<PanelContents> panels;
-    {
-        Statement query = connection.prepare("SELECT id, name, position FROM tabs ORDER BY position, id");
-        while (query.step()) {
-            const qint64 id = query.integer(0);
-            panels.append(PanelContents{model::Panel{id, query.text(1), static_cast<int>(query.integer(2))},
-                                        buttons_by_panel.take(id)});
-        }
+    for (model::Panel& panel : read_panels(connection)) {
+        const qint64 id = panel.id;
+        panels.append(PanelContents{std::move(panel), buttons_by_panel.take(id)});
     }
     transaction.commit();
     return panels;

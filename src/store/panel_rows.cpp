@@ -34,4 +34,13 @@ QList<qint64> slot_ids_of_panel(Connection& connection, qint64 tab_id) {
     return ids;
 }
 
+QList<model::Panel> read_panels(Connection& connection) {
+    Statement query = connection.prepare("SELECT id, name, position FROM tabs ORDER BY position, id");
+    QList<model::Panel> panels;
+    while (query.step()) {
+        panels.append(model::Panel{query.integer(0), query.text(1), static_cast<int>(query.integer(2))});
+    }
+    return panels;
+}
+
 }  // namespace nuvero::store

@@ -34,12 +34,7 @@ void renumber_panels(Connection& connection) {
 
 QList<model::Panel> get_tabs() {
     Connection connection = connect();
-    Statement query = connection.prepare("SELECT id, name, position FROM tabs ORDER BY position, id");
-    QList<model::Panel> panels;
-    while (query.step()) {
-        panels.append(model::Panel{query.integer(0), query.text(1), static_cast<int>(query.integer(2))});
-    }
-    return panels;
+    return read_panels(connection);
 }
 
 qint64 create_tab(const QString& name, int button_count) {

@@ -66,7 +66,7 @@ struct GesturesFixture {
 
     explicit GesturesFixture(std::shared_ptr<const store::ButtonPictures> pictures = nullptr) {
         DeckGesturesHooks hooks;
-        hooks.run_button = [this](const model::Button& button) { runs << button.id; };
+        hooks.run_button = [this](const model::Button& button, const QList<model::Action>&) { runs << button.id; };
         hooks.configure_button = [this](const model::Button& button) { configures << button.id; };
         hooks.broadcast = [this] { ++broadcasts; };
         hooks.schedule_favicon_fetch = [this](qint64 id, const QString& url, std::function<void()> done) {

@@ -95,7 +95,7 @@ void DeckGestures::handle_button_click(const model::Button& button) {
         if (hooks_.configure_button) hooks_.configure_button(normalized);
         return;
     }
-    if (hooks_.run_button) hooks_.run_button(normalized);
+    if (hooks_.run_button) hooks_.run_button(normalized, current->actions);
 }
 
 QMenu* DeckGestures::open_button_context_menu(const model::Button& button, const QPoint& global_position) {

@@ -30,8 +30,8 @@ namespace nuvero::ui {
 class DeckGrid;
 
 struct DeckGesturesHooks {
-    // A configured button was clicked: confirm if its actions need it, then execute it.
-    std::function<void(const model::Button& button)> run_button;
+    // A configured button was clicked: confirm if its actions (as just read) need it, then execute it.
+    std::function<void(const model::Button& button, const QList<model::Action>& actions)> run_button;
     // Opens the configuration dialog for the (normalised) button; after a save the dialog calls
     // DeckGestures::refresh_buttons.
     std::function<void(const model::Button& button)> configure_button;

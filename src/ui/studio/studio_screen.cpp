@@ -5,7 +5,6 @@
 #include "link/phone_link.h"
 #include "programs/studio_button_images.h"
 #include "shell/logging.h"
-#include "store/buttons.h"
 #include "store/settings.h"
 #include "ui/config/button_config_dialog.h"
 #include "ui/config/favicon_fetch.h"
@@ -183,7 +182,9 @@ PanelTabBar* StudioScreen::build_tab_bar() {
 
 DeckGrid* StudioScreen::build_panel_area() {
     DeckGesturesHooks hooks;
-    hooks.run_button = [this](const model::Button& button) { run_button(button); };
+    hooks.run_button = [this](const model::Button& button, const QList<model::Action>& actions) {
+        run_button(button, actions);
+    };
     hooks.configure_button = [this](const model::Button& button) { open_button_config(button); };
     hooks.broadcast = [this] { broadcast(); };
     hooks.schedule_favicon_fetch = services_.button_config.fetch_favicon;
@@ -213,9 +214,8 @@ void StudioScreen::set_button_texts() {
 
 void StudioScreen::handle_button_click(const model::Button& button) { gestures_->handle_button_click(button); }
 
-void StudioScreen::run_button(const model::Button& button) {
+void StudioScreen::run_button(const model::Button& button, const QList<model::Action>& actions) {
     try {
-        const QList<model::Action> actions = store::get_actions_for_button(button.id);
         // Every valid action counts, not only the first: the confirmation covers the whole press.
         bool confirmed = false;
         if (actions::button_requires_confirmation(actions)) {

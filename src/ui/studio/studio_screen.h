@@ -112,8 +112,8 @@ private:
     DeckGrid* build_panel_area();
     void set_button_texts();
     void on_welcome_closed(bool open_qr_requested);
-    // A configured button was clicked: confirm a sign-out or shutdown, then execute.
-    void run_button(const model::Button& button);
+    // A configured button was clicked: confirm a sign-out or shutdown among `actions`, then execute.
+    void run_button(const model::Button& button, const QList<model::Action>& actions);
     void show_panel(qint64 tab_id);
     void after_buttons_changed();
     void broadcast() noexcept;
