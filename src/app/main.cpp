@@ -10,6 +10,7 @@
 #include "platform/backends.h"
 #include "programs/studio_button_images.h"
 #include "shell/app_info.h"
+#include "shell/error_type_name.h"
 #include "shell/identity.h"
 #include "shell/logging.h"
 #include "shell/single_instance.h"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // Start-up failures (an unwritable data folder, a broken store) end the Studio with one record.
         shell::print_error_line(QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
-                                    .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
+                                    .arg(shell::error_type_name(error), QString::fromUtf8(error.what())));
     }
     shell::shutdown_logging();
     return exit_code;

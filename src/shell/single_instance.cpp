@@ -1,5 +1,6 @@
 #include "shell/single_instance.h"
 
+#include "shell/error_type_name.h"
 #include "shell/logging.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 
 #include <exception>
 #include <optional>
-#include <typeinfo>
 
 namespace nuvero::shell {
 
@@ -189,7 +189,7 @@ void SingleInstanceCoordinator::activate_primary_window() {
     try {
         activate_window_();
     } catch (const std::exception& error) {
-        print_error(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what()));
+        print_error(error_type_name(error), QString::fromUtf8(error.what()));
     } catch (...) {
         print_error(QStringLiteral("unknown"), QStringLiteral("exceção desconhecida"));
     }
