@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -80,10 +81,41 @@ void remove_folder(const QString& path) noexcept {
     }
 }
 
+namespace {
+
+// Opens an existing database read-only; a missing file is an error rather than a new empty database.
+sqlite3* open_source_database(const QString& path) {
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (code != SQLITE_OK) {
+        const QString message =
+            db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+        sqlite3_close_v2(db);
+        throw store::StoreError(message, code);
+    }
+    sqlite3_busy_timeout(db, store::BUSY_TIMEOUT_MS);
+    // A copy that is not a store (an empty or foreign file) must never replace one.
+    sqlite3_stmt* statement = nullptr;
+    bool has_panels = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tabs'", -1,
+                           &statement, nullptr) == SQLITE_OK) {
+        has_panels = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    if (!has_panels) {
+        sqlite3_close_v2(db);
+        throw store::StoreError(QStringLiteral("%1 is not a store").arg(path), SQLITE_NOTADB);
+    }
+    return db;
+}
+
+}  // namespace
+
 void copy_database_online(const QString& source_path, const QString& destination_path) {
-    store::Connection source(source_path);
+    sqlite3* source = open_source_database(source_path);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> source_guard(source, sqlite3_close_v2);
     store::Connection destination(destination_path);
-    sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+    sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source, "main");
     if (backup == nullptr) {
         throw store::StoreError(QString::fromUtf8(sqlite3_errmsg(destination.handle())),
                                 sqlite3_extended_errcode(destination.handle()));
