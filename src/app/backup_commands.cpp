@@ -33,6 +33,8 @@ int export_backup(const QString& file) {
     try {
         shell::prepare_directories();
         store::init_database();
+        // A store no Studio has opened yet holds what its first start would show.
+        store::seed_default_data();
         (void)backup::create_backup_archive(QString(), file);
         return 0;
     } catch (const std::exception& error) {

@@ -9,6 +9,10 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <csignal>
 
 #include <stdexcept>
 
@@ -235,6 +239,78 @@ private Q_SLOTS:
             QVERIFY(log.out_lines().contains(QStringLiteral("[RESTORE_ICONS] ERROR=%1").arg(expected)));
         }
         QCOMPARE(QDir(shell::cache_folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void killed_restore_leaves_the_old_or_the_new_configuration() {
+        FreshStore store;
+        // A new configuration of 20 full panels of web buttons, each picture drawn again on restore.
+        sql(QStringLiteral("DELETE FROM tabs"));
+        for (int panel = 1; panel <= 20; ++panel) {
+            sql(QStringLiteral("INSERT INTO tabs (id, name, position) VALUES (%1, 'Novo %1', %1)")
+                    .arg(panel));
+            for (int slot = 1; slot <= 24; ++slot) {
+                const int id = panel * 100 + slot;
+                sql(QStringLiteral(
+                        "INSERT INTO buttons (id, tab_id, name, position) VALUES (%1, %2, 'B', %3);"
+                        "INSERT INTO actions (button_id, type, value, position) VALUES "
+                        "(%1, 'open_url', 'https://a.example', 1)")
+                        .arg(id)
+                        .arg(panel)
+                        .arg(slot));
+            }
+        }
+        QTemporaryDir out;
+        const QString archive =
+            create_backup_archive(QString(), out.filePath(QStringLiteral("new.zip"))).path;
+        const QString database = store::db_path();
+        const QString old_store = out.filePath(QStringLiteral("old.db"));
+
+        sql(
+            QStringLiteral("DELETE FROM actions; DELETE FROM buttons; DELETE FROM tabs;"
+                           "INSERT INTO tabs (id, name, position) VALUES (9000, 'Velho', 1);"
+                           "INSERT INTO buttons (tab_id, name, position) VALUES (9000, 'V', 1)"));
+        QVERIFY(QFile::copy(database, old_store));
+        const QStringList old_rows = configuration_rows();
+
+        // How long one whole restore takes here sets the moments of the kills.
+        QFile::remove(database);
+        QVERIFY(QFile::copy(old_store, database));
+        QDir(shell::generated_assets_folder()).removeRecursively();
+        QElapsedTimer whole;
+        whole.start();
+        QProcess complete;
+        complete.start(QStringLiteral(BACKUP_RESTORE_PROBE), {archive});
+        QVERIFY(complete.waitForFinished(60000));
+        QCOMPARE(complete.exitCode(), 0);
+        const qint64 duration = whole.elapsed();
+
+        QStringList outcomes;
+        for (int round = 0; round < 8; ++round) {
+            QFile::remove(database);
+            QFile::remove(database + QStringLiteral("-journal"));
+            QVERIFY(QFile::copy(old_store, database));
+            QDir(shell::generated_assets_folder()).removeRecursively();
+            QProcess probe;
+            probe.start(QStringLiteral(BACKUP_RESTORE_PROBE), {archive});
+            QVERIFY(probe.waitForStarted());
+            QVERIFY(probe.waitForReadyRead(10000));
+            // Killed at a different moment each round, from the start to past the end of the transaction.
+            QTest::qSleep(int(duration * round / 5));
+            ::kill(pid_t(probe.processId()), SIGKILL);
+            QVERIFY(probe.waitForFinished(10000));
+
+            const QStringList rows = configuration_rows();
+            const QStringList names = sql_rows("SELECT name FROM tabs ORDER BY position");
+            if (rows == old_rows) {
+                outcomes.append(QStringLiteral("old"));
+            } else {
+                QCOMPARE(names.size(), 20);
+                QCOMPARE(sql_rows("SELECT COUNT(*) FROM buttons"), QStringList{QStringLiteral("480")});
+                QCOMPARE(sql_rows("SELECT COUNT(*) FROM actions"), QStringList{QStringLiteral("480")});
+                outcomes.append(QStringLiteral("new"));
+            }
+        }
+        qInfo() << "restore took" << duration << "ms; outcomes" << outcomes;
     }
 
     void snapshot_is_kept_when_it_cannot_be_put_back() {
