@@ -11,3 +11,7 @@ if(TARGET nuvero_ui)
   nuvero_test(test_studio_editing SOURCES test_studio_editing.cpp windows_test_support.h deck_test_support.h
               DEPS nuvero_ui nuvero_link)
 endif()
+if(TARGET nuvero_ui)
+  # Backup to a file and restore from one, from the screen's backup menu.
+  nuvero_test(test_backup_file_actions SOURCES test_backup_file_actions.cpp windows_test_support.h DEPS nuvero_ui)
+endif()
