@@ -16,3 +16,7 @@ list(APPEND NUVERO_UI_SOURCES
   backup/backup_job.h backup/backup_job.cpp
   backup/backup_file_actions.h backup/backup_file_actions.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_backup)
+# The update banner and the mandatory update dialog.
+list(APPEND NUVERO_UI_SOURCES
+  updates/update_banner.h updates/update_banner.cpp)
+list(APPEND NUVERO_UI_DEPS nuvero_updates)
