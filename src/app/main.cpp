@@ -1,6 +1,7 @@
 // The Studio's entry point: the start-up sequence, the event loop and the shutdown.
 
 #include "actions/environment.h"
+#include "app/pairing_address_file.h"
 #include "app/reset_switches.h"
 #include "app/server_ports.h"
 #include "icons/asset_cleanup.h"
@@ -87,12 +88,14 @@ void start_phone_link(const app::ServerPorts& ports) {
 
     link::IconHttpServerOptions icon_server;
     icon_server.port = ports.icon_http;
+    icon_server.remote_websocket_port = ports.websocket;
     link::start_icon_http_server(std::move(icon_server));
 }
 
 ui::StudioScreenServices screen_services(const app::ServerPorts& ports) {
     ui::StudioScreenServices services;
     services.pairing.port = ports.websocket;
+    services.pairing.icon_port = ports.icon_http;
     return services;
 }
 
@@ -137,6 +140,7 @@ int run_studio(int argc, char** argv) {
     const QJsonObject identity = prepare_local_data();
     const app::ServerPorts ports = app::server_ports_from_environment();
     start_phone_link(ports);
+    app::write_pairing_address_when_asked(ports.icon_http);
 
     ui::MainWindow window(identity, screen_services(ports));
     ui::SystemTrayController tray(&application, &window, app_icon);
