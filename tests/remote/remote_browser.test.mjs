@@ -158,7 +158,7 @@ describe('browser remote', () => {
     studio = new Studio(home, { websocket: await free_port(), icon: await free_port() });
     await studio.start();
     browser = await chromium.launch(launch_options());
-    phone = await browser.newContext({ ...PHONE, locale: 'pt-BR', colorScheme: 'dark' });
+    phone = await browser.newContext({ ...PHONE, locale: 'pt-BR', colorScheme: 'dark', deviceScaleFactor: 1 });
     sent = await record_messages(phone, new Set([ids.shutdown]));
     page = await phone.newPage();
   });
@@ -199,8 +199,10 @@ describe('browser remote', () => {
     // A button without a picture shows its text marker.
     assert.equal(await page.locator(`.slot[data-button-id="${ids.shutdown}"] .marker`).textContent(), 'POWER');
     assert.equal(await page.locator('#deck .slot').count(), 24);
-    assert.equal(await page.locator('#deck .slot.empty').count(), 22);
+    assert.equal(await page.locator('#deck .slot.empty').count(), 20);
     assert.equal(await page.locator('#deck .slot.empty').first().textContent(), '');
+
+    if (process.env.NUVERO_REMOTE_SCREENSHOT) await page.screenshot({ path: process.env.NUVERO_REMOTE_SCREENSHOT });
 
     // Upright and sideways, every slot is on screen.
     for (const viewport of [{ width: 412, height: 915 }, { width: 915, height: 412 }]) {

@@ -1,6 +1,6 @@
 // Prepares the data home (NUVERO_STUDIO_DATA_HOME) the browser test starts the Studio with: the first
-// panel gets a wait button with a picture and a shutdown button, a second panel one more wait button. Prints
-// the identifiers as one JSON object for the test.
+// panel gets a wait button with a picture, a shutdown button and two more waits, a second panel one more wait
+// button. Prints the identifiers as one JSON object for the test.
 
 #include "model/action_types.h"
 #include "model/records.h"
@@ -48,6 +48,13 @@ int main(int argc, char** argv) {
             wait_id, u"Esperar"_s, picture,
             QList<model::Action>{model::Action{model::ACTION_TYPE_WAIT, u"300"_s}});
         store::configure_button_system_action(images, shutdown_id, u"shutdown"_s);
+        // Two more with text markers, so the deck (and the README's picture of it) looks like a real one.
+        store::configure_button_actions(
+            first.at(2).id, u"Pausa curta"_s, u"1s"_s,
+            QList<model::Action>{model::Action{model::ACTION_TYPE_WAIT, u"1000"_s}});
+        store::configure_button_actions(
+            first.at(3).id, u"Pausa longa"_s, u"5s"_s,
+            QList<model::Action>{model::Action{model::ACTION_TYPE_WAIT, u"5000"_s}});
 
         const qint64 second_tab = store::create_tab(u"Segundo"_s, 6);
         const qint64 second_wait_id = store::get_buttons(second_tab).first().id;
