@@ -304,7 +304,7 @@ describe('browser remote', () => {
     assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'));
   });
 
-  test('an unknown token sends the page back to pairing, in English on a light system', async () => {
+  test('an unknown token or a stale code sends the page back to pairing, in English on a light system', async () => {
     const stranger = await browser.newContext({ ...PHONE, locale: 'en-US', colorScheme: 'light' });
     const other = await stranger.newPage();
     const errors = [];
@@ -322,6 +322,10 @@ describe('browser remote', () => {
     const dark_background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     assert.notEqual(background, dark_background);
     assert.equal(await other.evaluate(() => document.documentElement.lang), 'en');
+    // A code that no longer pairs says so, and leaves the address bar too.
+    await other.goto(`http://127.0.0.1:${studio.ports.icon}/remote/#pair=${'B'.repeat(32)}`);
+    await other.locator('#pairing-reason', { hasText: 'This pairing code is no longer valid' }).waitFor();
+    assert.equal(new URL(other.url()).hash, '');
     assert.deepEqual(errors, []);
     await stranger.close();
   });
