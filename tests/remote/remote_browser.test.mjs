@@ -227,7 +227,9 @@ describe('browser remote', () => {
     const seen = await page.evaluate((id) => {
       const slot = document.querySelector(`.slot[data-button-id="${id}"]`);
       const states = [];
-      new MutationObserver(() => states.push(slot.dataset.state)).observe(slot, { attributes: true, attributeFilter: ['data-state'] });
+      // Each change's previous value: none of the changes can be missed, however close together.
+      new MutationObserver((records) => states.push(...records.map((record) => record.oldValue)))
+        .observe(slot, { attributes: true, attributeFilter: ['data-state'], attributeOldValue: true });
       slot.click();
       // Visible feedback before any answer could have arrived.
       window.__states = states;
@@ -235,7 +237,7 @@ describe('browser remote', () => {
     }, ids.wait);
     assert.equal(seen, 'pending');
     await until(async () => (await wait.getAttribute('data-state')) === 'success', 'the press result');
-    assert.deepEqual(await page.evaluate(() => window.__states), ['pending', 'accepted', 'success']);
+    assert.deepEqual(await page.evaluate(() => window.__states), [null, 'pending', 'accepted']);
     await page.locator('#feedback', { hasText: 'Esperar: Botao executado' }).waitFor();
     assert.match(await page.locator('#health-rtt').textContent(), /^ · \d+ ms$/);
     assert.deepEqual(sent.at(-1), { type: 'execute_button', button_id: ids.wait });
@@ -276,8 +278,11 @@ describe('browser remote', () => {
     await studio.start();
     await page.locator('body[data-link="connected"]').waitFor({ timeout: WAIT_MS });
     assert.deepEqual(sent.filter((message) => message?.type === 'auth').length, 1);
-    await page.locator(`.slot[data-button-id="${ids.wait}"]`).click();
+    // The fresh sync redraws the deck, so no earlier outcome is left on the slot.
+    const slot = page.locator(`.slot[data-button-id="${ids.wait}"]:enabled:not([data-state="success"])`);
+    await slot.click();
     await until(async () => (await page.locator(`.slot[data-button-id="${ids.wait}"]`).getAttribute('data-state')) === 'success', 'the press after the restart');
+    assert.deepEqual(sent.at(-1), { type: 'execute_button', button_id: ids.wait });
   });
 
   test('the page and its code stay small and are kept by the service worker, never the panels', async () => {
