@@ -40,7 +40,9 @@ const QString APP_SWITCH_TEXT = u"Aplicativo"_s;
 const QString BROWSER_SWITCH_TEXT = u"Navegador"_s;
 constexpr int LAYOUT_SPACING = 16;
 constexpr int DIALOG_WIDTH = 420;
-constexpr int DIALOG_HEIGHT = 540;
+// 540 plus the row of the app / browser switch, so no text is squeezed.
+constexpr int DIALOG_HEIGHT = 600;
+constexpr int SWITCH_BUTTON_MIN_WIDTH = 130;
 
 QRDialogOptions with_defaults(QRDialogOptions options) {
     if (options.port == 0) options.port = link::PORT;
@@ -158,6 +160,8 @@ QWidget* QRDialog::build_target_switch() {
         button->setObjectName(object_name);
         button->setAccessibleName(accessible_name);
         button->setCheckable(true);
+        // Wide enough for the bold text of the chosen side.
+        button->setMinimumWidth(SWITCH_BUTTON_MIN_WIDTH);
         button->setCursor(Qt::PointingHandCursor);
         group->addButton(button);
         row_layout->addWidget(button);
