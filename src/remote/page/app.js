@@ -73,6 +73,8 @@ function confirmation_text(record) {
 
 function ask(question) {
   const dialog = $('confirm');
+  // A second tap while the question is up is not a second press.
+  if (dialog.open) return Promise.resolve(false);
   $('confirm-text').textContent = question;
   return new Promise((resolve) => {
     const finish = (answer) => {
