@@ -107,6 +107,8 @@ void DeckGrid::load_tab(qint64 tab_id) {
         QWidget::setTabOrder(deck_buttons_[index - 1], deck_buttons_[index]);
     }
     if (had_focus && focus_index_ < deck_buttons_.size()) {
+        // A tile the layout has not shown yet would not take the focus.
+        for (DeckButton* tile : deck_buttons_) tile->show();
         deck_buttons_[focus_index_]->setFocus(Qt::OtherFocusReason);
     }
     updateGeometry();

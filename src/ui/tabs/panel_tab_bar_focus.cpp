@@ -51,6 +51,8 @@ void PanelTabBar::restore_tab_focus(std::optional<qint64> focused_id) {
     if (target == nullptr && active_tab_id_.has_value()) target = tab_widget(*active_tab_id_);
     if (target == nullptr && !tab_buttons_.isEmpty()) target = tab_buttons_.first().widget;
     if (target == nullptr) target = add_button_;
+    // A tab the layout has not shown yet would not take the focus.
+    if (!isHidden()) target->show();
     target->setFocus(Qt::OtherFocusReason);
 }
 
@@ -76,7 +78,10 @@ void PanelTabBar::move_tab_focus(qint64 from_id, GridMove move) {
         build_tabs();
         apply_theme();
     }
-    if (PanelTabButton* tab = tab_widget(target_id)) tab->setFocus(Qt::TabFocusReason);
+    if (PanelTabButton* tab = tab_widget(target_id)) {
+        tab->show();
+        tab->setFocus(Qt::TabFocusReason);
+    }
 }
 
 }  // namespace nuvero::ui
