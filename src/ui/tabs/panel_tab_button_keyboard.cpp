@@ -8,6 +8,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace nuvero::ui {
 
@@ -66,8 +68,15 @@ void PanelTabButton::focusInEvent(QFocusEvent* event) {
     QPushButton::focusInEvent(event);
 }
 
-void PanelTabButton::paintEvent(QPaintEvent* event) {
-    QPushButton::paintEvent(event);
+void PanelTabButton::paintEvent(QPaintEvent*) {
+    // As QPushButton paints itself, without the style's own focus frame: the ring below replaces it,
+    // and a click shows none.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.end();
     if (focus_ring_.shows_ring(*this)) paint_focus_ring(*this, TAB_FOCUS_RING_RADIUS);
 }
 
