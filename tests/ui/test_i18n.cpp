@@ -98,8 +98,9 @@ const QStringList EXPECTED_KEYS = {
     u"obs.error.not_accessible"_s, u"obs.error.not_accessible_help"_s, u"obs.error.authentication"_s,
     u"obs.error.authentication_help"_s, u"obs.saved_password_rejected"_s, u"obs.error.incompatible"_s,
     u"obs.error.incompatible_help"_s, u"obs.error.generic"_s, u"obs.error.generic_help"_s,
-    // Accessible names of the deck grid and the tab bar's controls.
-    u"button.grid"_s, u"panel.tabs"_s, u"panel.previous_page"_s, u"panel.next_page"_s, u"panel.add"_s
+    // Accessible names and hints of the deck grid and the tab bar's controls.
+    u"button.grid"_s, u"button.organize_hint"_s, u"panel.tabs"_s, u"panel.previous_page"_s,
+    u"panel.next_page"_s, u"panel.add"_s
 };
 
 const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s, u"name"_s,

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void menu_key_opens_the_button_menu_once();
     void organize_mode_keeps_keys_from_pressing();
     void accessible_actions_press_and_open_the_menu();
+    void organize_mode_moves_buttons_with_ctrl_and_the_arrows();
     void arrows_move_between_slots_and_only_one_is_a_tab_stop();
     void focus_stays_on_its_slot_when_the_grid_reloads();
 
@@ -158,21 +159,28 @@ void TestKeyboardAccess::keys_ask_for_moves_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("expected");  // -1: no move
-    QTest::newRow("left") << int(Qt::Key_Left) << 0 << int(GridMove::left);
-    QTest::newRow("keypad up") << int(Qt::Key_Up) << int(Qt::KeypadModifier) << int(GridMove::up);
-    QTest::newRow("home") << int(Qt::Key_Home) << 0 << int(GridMove::row_start);
-    QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << int(GridMove::last);
-    QTest::newRow("shift+right is no move") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << -1;
-    QTest::newRow("ctrl+left is no move") << int(Qt::Key_Left) << int(Qt::ControlModifier) << -1;
-    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << -1;
+    QTest::addColumn<int>("reorder");   // the move in organize mode, -1: none
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("left") << int(Qt::Key_Left) << 0 << int(GridMove::left) << -1;
+    QTest::newRow("keypad up") << int(Qt::Key_Up) << int(Qt::KeypadModifier) << int(GridMove::up) << -1;
+    QTest::newRow("home") << int(Qt::Key_Home) << 0 << int(GridMove::row_start) << -1;
+    QTest::newRow("ctrl+end") << int(Qt::Key_End) << ctrl << int(GridMove::last) << -1;
+    QTest::newRow("shift+right") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << -1 << -1;
+    QTest::newRow("ctrl+left") << int(Qt::Key_Left) << ctrl << -1 << int(GridMove::left);
+    QTest::newRow("ctrl+down") << int(Qt::Key_Down) << ctrl << -1 << int(GridMove::down);
+    QTest::newRow("ctrl+shift+up") << int(Qt::Key_Up) << (ctrl | int(Qt::ShiftModifier)) << -1 << -1;
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << -1 << -1;
 }
 
 void TestKeyboardAccess::keys_ask_for_moves() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, expected);
+    QFETCH(int, reorder);
     const std::optional<GridMove> move = grid_move_for_key(key, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(move.has_value() ? int(*move) : -1, expected);
+    const std::optional<GridMove> carry = grid_reorder_move_for_key(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(carry.has_value() ? int(*carry) : -1, reorder);
 }
 
 void TestKeyboardAccess::tiles_are_named_focusable_buttons_data() {
@@ -295,6 +303,42 @@ void TestKeyboardAccess::organize_mode_keeps_keys_from_pressing() {
     // The arrows still move.
     KeyboardFixture::key(Qt::Key_Right);
     QCOMPARE(fixture.focused_tile(), 1);
+}
+
+void TestKeyboardAccess::organize_mode_moves_buttons_with_ctrl_and_the_arrows() {
+    KeyboardFixture fixture;
+    testing::configure_text_button(testing::first_panel_buttons().first().id, u"Saudação"_s);
+    fixture.build();
+    const QList<qint64> before = testing::button_ids(testing::first_panel_id());
+    QCOMPARE(before.size(), 24);
+    QVERIFY(QTest::qWaitForWindowActive(fixture.screen.get()));
+    fixture.tile(0)->setFocus(Qt::TabFocusReason);
+
+    // Outside organize mode Ctrl with an arrow moves nothing.
+    KeyboardFixture::key(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(testing::button_ids(testing::first_panel_id()), before);
+    QCOMPARE(fixture.focused_tile(), 0);
+
+    fixture.screen->toggle_organize_mode();
+    QCOMPARE(accessible(fixture.tile(0))->text(QAccessible::Description),
+             u"Ctrl e as setas levam o botão para outra posição."_s);
+    fixture.tile(0)->setFocus(Qt::TabFocusReason);
+    KeyboardFixture::key(Qt::Key_Right, Qt::ControlModifier);
+    KeyboardFixture::key(Qt::Key_Down, Qt::ControlModifier);
+    // A move, not a swap: slots 2 to 8 shift one place to the left.
+    QList<qint64> expected = before;
+    expected.move(0, 7);
+    QCOMPARE(testing::button_ids(testing::first_panel_id()), expected);
+    QCOMPARE(fixture.focused_tile(), 7);
+    QCOMPARE(fixture.grid()->current_buttons().at(7).id, before[0]);
+    QCOMPARE(accessible_name(fixture.tile(0)), u"Botão vazio 1"_s);
+    QVERIFY(fixture.grid()->organize_mode());
+    // At an edge nothing is stored.
+    KeyboardFixture::key(Qt::Key_Left, Qt::ControlModifier);
+    KeyboardFixture::key(Qt::Key_Left, Qt::ControlModifier);
+    expected.move(7, 6);
+    QCOMPARE(testing::button_ids(testing::first_panel_id()), expected);
+    QCOMPARE(fixture.focused_tile(), 6);
 }
 
 void TestKeyboardAccess::accessible_actions_press_and_open_the_menu() {
@@ -496,7 +540,7 @@ void TestKeyboardAccess::every_tab_stop_has_an_accessible_name_in_the_language()
     KeyboardFixture fixture;
     for (int n = 2; n <= 7; ++n) store::create_tab(u"Painel %1"_s.arg(n), 24);
     fixture.build();
-    fixture.bar()->show_next_tab_page();  // "<" shows
+    fixture.bar()->show_next_tab_page();   // "<" shows
     QCoreApplication::sendPostedEvents();  // the layout shows the new widgets
 
     int checked = 0;

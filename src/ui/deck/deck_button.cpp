@@ -112,7 +112,9 @@ void DeckButton::set_look(DeckTileLook look) {
 }
 
 void DeckButton::set_organize_mode(bool enabled) {
+    const bool changed = organize_mode_ != enabled;
     organize_mode_ = enabled;
+    if (changed) update_accessible_description();
     setCursor(enabled ? Qt::OpenHandCursor : Qt::PointingHandCursor);
     drop_target_ = false;
     // Tiles take no drops in organize mode, so a dragged tile reaches the grid.

@@ -77,6 +77,8 @@ Q_SIGNALS:
     void drag_finished(qint64 button_id);
     // The keyboard asks to move the focus to another slot.
     void focus_move_requested(nuvero::ui::GridMove move);
+    // In organize mode the keyboard asks to carry this button to another slot.
+    void reorder_requested(nuvero::ui::GridMove move);
     void focused();
 
 protected:
@@ -95,6 +97,8 @@ protected:
 
 private:
     void build_icon();
+    // Tells a screen reader how to move the button while organize mode is on.
+    void update_accessible_description();
     void set_look(DeckTileLook look);
     void clear_press_state();
     void start_drag();

@@ -28,6 +28,11 @@ QString DeckButton::accessible_title() const {
 
 void DeckButton::retranslate() {
     setAccessibleName(accessible_title());
+    if (organize_mode_) update_accessible_description();
+}
+
+void DeckButton::update_accessible_description() {
+    setAccessibleDescription(organize_mode_ ? t(u"button.organize_hint"_s) : QString());
 }
 
 void DeckButton::press() {
@@ -60,6 +65,12 @@ void DeckButton::keyPressEvent(QKeyEvent* event) {
             space_down_ = true;
             set_look(DeckTileLook::pressed);
         }
+        return;
+    }
+    if (const std::optional<GridMove> move = grid_reorder_move_for_key(event->key(), event->modifiers());
+        move.has_value() && organize_mode_) {
+        event->accept();
+        Q_EMIT reorder_requested(*move);
         return;
     }
     if (const std::optional<GridMove> move = grid_move_for_key(event->key(), event->modifiers())) {

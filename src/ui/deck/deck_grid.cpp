@@ -160,6 +160,8 @@ DeckButton* DeckGrid::make_tile(const model::Button& button) {
     }
     connect(tile, &DeckButton::focus_move_requested, this,
             [this, tile](GridMove move) { move_focus(tile, move); });
+    connect(tile, &DeckButton::reorder_requested, this,
+            [this, tile](GridMove move) { move_tile(tile, move); });
     connect(tile, &DeckButton::focused, this,
             [this, tile] { set_focus_index(static_cast<int>(deck_buttons_.indexOf(tile))); });
     connect(tile, &DeckButton::drag_started, this, [this](qint64) { tile_drag_running_ = true; });

@@ -98,6 +98,8 @@ private:
     // Keyboard focus (deck_grid_focus.cpp)
     bool holds_focus() const;
     void move_focus(DeckButton* from, GridMove move);
+    // Organize mode from the keyboard: carries the tile's button one slot over and stores the order.
+    void move_tile(DeckButton* tile, GridMove move);
     void set_focus_index(int index);
     void update_tab_stop();
     void log(const QString& line) const;

@@ -53,4 +53,18 @@ void DeckGrid::move_focus(DeckButton* from, GridMove move) {
     deck_buttons_[target]->setFocus(Qt::TabFocusReason);
 }
 
+void DeckGrid::move_tile(DeckButton* tile, GridMove move) {
+    if (!organize_mode_ || tile_drag_running_ || preview_original_.has_value()) return;
+    const int index = static_cast<int>(deck_buttons_.indexOf(tile));
+    const int target = grid_move_target(index, static_cast<int>(deck_buttons_.size()), columns_, move);
+    if (target < 0 || target == index) return;
+    // The same move a drop makes: the slots in between shift by one, and the focus goes along.
+    current_buttons_.move(index, target);
+    deck_buttons_.move(index, target);
+    lay_out_tiles();
+    set_focus_index(target);
+    tile->setFocus(Qt::TabFocusReason);
+    finish_drop_store();
+}
+
 }  // namespace nuvero::ui

@@ -27,6 +27,22 @@ std::optional<GridMove> grid_move_for_key(int key, Qt::KeyboardModifiers modifie
     }
 }
 
+std::optional<GridMove> grid_reorder_move_for_key(int key, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier) return std::nullopt;
+    switch (key) {
+        case Qt::Key_Left:
+            return GridMove::left;
+        case Qt::Key_Right:
+            return GridMove::right;
+        case Qt::Key_Up:
+            return GridMove::up;
+        case Qt::Key_Down:
+            return GridMove::down;
+        default:
+            return std::nullopt;
+    }
+}
+
 int grid_move_target(int index, int count, int columns, GridMove move) {
     if (count <= 0 || index < 0 || index >= count) return -1;
     columns = std::max(columns, 1);
