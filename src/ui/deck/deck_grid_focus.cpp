@@ -1,6 +1,6 @@
 // The deck grid from the keyboard: one tile is the grid's Tab stop (the last one focused, the first
-// at the start), the arrows and Home/End move between tiles, and the grid and its tiles carry
-// accessible names.
+// at the start), the arrows and Home/End move between tiles, Ctrl with an arrow carries a button to
+// another slot in organize mode, and the grid and its tiles carry accessible names.
 
 #include "ui/deck/deck_button.h"
 #include "ui/deck/deck_grid.h"

@@ -376,8 +376,9 @@ void StudioScreen::update_tab_order() {
     QList<QWidget*> chain{organize_button_, qr_button_};
     chain += tab_bar_->focus_chain();
     chain += panel_area_->focus_chain();
-    for (qsizetype index = 1; index < chain.size(); ++index)
+    for (qsizetype index = 1; index < chain.size(); ++index) {
         QWidget::setTabOrder(chain[index - 1], chain[index]);
+    }
 }
 
 void StudioScreen::reload_language() {
