@@ -2,6 +2,7 @@
 
 #include "actions/environment.h"
 #include "app/backup_commands.h"
+#include "app/pairing_address_file.h"
 #include "app/reset_switches.h"
 #include "app/server_ports.h"
 #include "icons/asset_cleanup.h"
@@ -91,6 +92,7 @@ void start_phone_link(const app::ServerPorts& ports,
 
     link::IconHttpServerOptions icon_server;
     icon_server.port = ports.icon_http;
+    icon_server.remote_websocket_port = ports.websocket;
     link::start_icon_http_server(std::move(icon_server));
 }
 
@@ -106,6 +108,7 @@ ui::StudioScreenServices screen_services(const app::ServerPorts& ports,
     ui::StudioScreenServices services;
     services.pairing.port = ports.websocket;
     services.backup_files.pictures = restore_pictures(images.get());
+    services.pairing.icon_port = ports.icon_http;
     return services;
 }
 
@@ -167,6 +170,7 @@ int run_studio(int argc, char** argv) {
     const app::ServerPorts ports = app::server_ports_from_environment();
     const auto images = std::make_shared<programs::StudioButtonImages>();
     start_phone_link(ports, images);
+    app::write_pairing_address_when_asked(ports.icon_http);
 
     ui::MainWindow window(identity, screen_services(ports, images));
     ui::SystemTrayController tray(&application, &window, app_icon);

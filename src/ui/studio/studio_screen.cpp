@@ -110,6 +110,10 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->addWidget(panel_area_);
     content_layout->addStretch(1);
     if (const std::optional<qint64> active = tab_bar_->active_tab_id()) panel_area_->load_tab(*active);
+    // Tabs and tiles are rebuilt after the widgets around them, so their Tab order is set each time.
+    connect(tab_bar_, &PanelTabBar::tabs_rebuilt, this, &StudioScreen::update_tab_order);
+    connect(panel_area_, &DeckGrid::tiles_rebuilt, this, &StudioScreen::update_tab_order);
+    update_tab_order();
 
     // Runs for the whole life of the screen, also while the window is hidden in the notification area.
     status_timer_ = new QTimer(this);
@@ -419,8 +423,19 @@ void StudioScreen::apply_theme() {
     Q_EMIT theme_applied();
 }
 
+void StudioScreen::update_tab_order() {
+    QList<QWidget*> chain{organize_button_, qr_button_};
+    chain += tab_bar_->focus_chain();
+    chain += panel_area_->focus_chain();
+    for (qsizetype index = 1; index < chain.size(); ++index) {
+        QWidget::setTabOrder(chain[index - 1], chain[index]);
+    }
+}
+
 void StudioScreen::reload_language() {
     set_button_texts();
+    tab_bar_->retranslate();
+    panel_area_->retranslate();
     update_connection_status();
     apply_theme();
 }

@@ -123,6 +123,8 @@ private:
     void show_panel(qint64 tab_id);
     void after_buttons_changed();
     void broadcast() noexcept;
+    // Tab goes through the screen in reading order: header, status, tab bar, deck grid.
+    void update_tab_order();
 
     StudioScreenServices services_;
     ThemeManager* theme_manager_ = nullptr;
