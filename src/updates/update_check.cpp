@@ -31,13 +31,19 @@ constexpr qint64 MAX_MANIFEST_BYTES = 1024 * 1024;
 
 bool is_truthy(const QJsonValue& value) {
     switch (value.type()) {
-    case QJsonValue::Undefined:
-    case QJsonValue::Null: return false;
-    case QJsonValue::Bool: return value.toBool();
-    case QJsonValue::Double: return value.toDouble() != 0.0;
-    case QJsonValue::String: return !value.toString().isEmpty();
-    case QJsonValue::Array: return !value.toArray().isEmpty();
-    case QJsonValue::Object: return !value.toObject().isEmpty();
+        case QJsonValue::Undefined:
+        case QJsonValue::Null:
+            return false;
+        case QJsonValue::Bool:
+            return value.toBool();
+        case QJsonValue::Double:
+            return value.toDouble() != 0.0;
+        case QJsonValue::String:
+            return !value.toString().isEmpty();
+        case QJsonValue::Array:
+            return !value.toArray().isEmpty();
+        case QJsonValue::Object:
+            return !value.toObject().isEmpty();
     }
     return false;
 }
@@ -73,8 +79,9 @@ bool is_update_dev_enabled() {
 }
 
 QString configured_update_server_url() {
-    QString url = qEnvironmentVariableIsSet(UPDATE_SERVER_ENV_VAR) ? qEnvironmentVariable(UPDATE_SERVER_ENV_VAR)
-                                                                   : QString::fromUtf8(NUVERO_UPDATE_SERVER_URL);
+    QString url = qEnvironmentVariableIsSet(UPDATE_SERVER_ENV_VAR)
+                      ? qEnvironmentVariable(UPDATE_SERVER_ENV_VAR)
+                      : QString::fromUtf8(NUVERO_UPDATE_SERVER_URL);
     url = url.trimmed();
     while (url.endsWith(u'/')) url.chop(1);
     return url;
@@ -124,7 +131,8 @@ QJsonObject fetch_latest_update_manifest(const QString& server_url, int timeout_
 QJsonObject load_local_update_manifest(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        throw UpdateCheckError(QStringLiteral("Manifesto local de desenvolvimento nao encontrado: %1").arg(path));
+        throw UpdateCheckError(
+            QStringLiteral("Manifesto local de desenvolvimento nao encontrado: %1").arg(path));
     }
     QByteArray data = file.read(MAX_MANIFEST_BYTES);
     if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
@@ -143,13 +151,15 @@ UpdateCheckResult evaluate_update_manifest(const QJsonObject& manifest, const QS
     const bool mandatory = is_truthy(manifest.value(QLatin1String("mandatory")));
     const QString sha256 = text_member(manifest, "sha256").trimmed().toLower();
     if (version.isEmpty()) throw UpdateCheckError(QStringLiteral("Manifesto de atualizacao sem versao."));
-    if (minimum.isEmpty()) throw UpdateCheckError(QStringLiteral("Manifesto de atualizacao sem versao minima."));
+    if (minimum.isEmpty())
+        throw UpdateCheckError(QStringLiteral("Manifesto de atualizacao sem versao minima."));
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
     if (!hex.match(sha256).hasMatch()) {
         throw UpdateCheckError(QStringLiteral("Manifesto de atualizacao sem SHA-256 valido."));
     }
     const qint64 file_size = file_size_member(manifest);
-    if (file_size < 0) throw UpdateCheckError(QStringLiteral("Manifesto de atualizacao com tamanho invalido."));
+    if (file_size < 0)
+        throw UpdateCheckError(QStringLiteral("Manifesto de atualizacao com tamanho invalido."));
 
     const SemanticVersion current = parse_semantic_version(current_version);
     const SemanticVersion latest = parse_semantic_version(version);
@@ -176,22 +186,26 @@ UpdateCheckResult evaluate_update_manifest(const QJsonObject& manifest, const QS
 
 UpdateCheckResult check_for_updates(const std::optional<QString>& server_url,
                                     const std::optional<QString>& current_version, int timeout_seconds) {
-    const QString current =
-        current_version && !current_version->trimmed().isEmpty() ? current_version->trimmed() : shell::STUDIO_VERSION;
+    const QString current = current_version && !current_version->trimmed().isEmpty()
+                                ? current_version->trimmed()
+                                : shell::STUDIO_VERSION;
     const bool dev = is_update_dev_enabled();
     try {
         QJsonObject manifest;
         if (dev) {
             const QString path = update_dev_manifest_path();
-            shell::print_line(QStringLiteral("[UPDATE_DEV] ENV=%1").arg(qEnvironmentVariable(UPDATE_DEV_ENV_VAR)));
+            shell::print_line(
+                QStringLiteral("[UPDATE_DEV] ENV=%1").arg(qEnvironmentVariable(UPDATE_DEV_ENV_VAR)));
             shell::print_line(QStringLiteral("[UPDATE_DEV] MANIFEST_PATH=%1").arg(path));
-            shell::print_line(QStringLiteral("[UPDATE_DEV] MANIFEST_EXISTS=%1")
-                                  .arg(QFileInfo::exists(path) ? QStringLiteral("True") : QStringLiteral("False")));
+            shell::print_line(
+                QStringLiteral("[UPDATE_DEV] MANIFEST_EXISTS=%1")
+                    .arg(QFileInfo::exists(path) ? QStringLiteral("True") : QStringLiteral("False")));
             shell::print_line(QStringLiteral("[UPDATE_DEV] CURRENT_VERSION=%1").arg(current));
             manifest = load_local_update_manifest(path);
         } else {
-            const QString base = server_url && !server_url->trimmed().isEmpty() ? server_url->trimmed()
-                                                                                : configured_update_server_url();
+            const QString base = server_url && !server_url->trimmed().isEmpty()
+                                     ? server_url->trimmed()
+                                     : configured_update_server_url();
             // Without a backend there is nothing to ask: the Studio contacts nobody.
             if (base.isEmpty()) {
                 UpdateCheckResult result;
@@ -203,7 +217,8 @@ UpdateCheckResult check_for_updates(const std::optional<QString>& server_url,
         }
         UpdateCheckResult result = evaluate_update_manifest(manifest, current);
         if (dev) {
-            shell::print_line(QStringLiteral("[UPDATE_DEV] LATEST_VERSION=%1").arg(result.latest_version.value_or(QString())));
+            shell::print_line(QStringLiteral("[UPDATE_DEV] LATEST_VERSION=%1")
+                                  .arg(result.latest_version.value_or(QString())));
             shell::print_line(QStringLiteral("[UPDATE_DEV] STATUS=%1").arg(result.status));
         }
         return result;

@@ -51,7 +51,8 @@ UpdateCheckResult check_for_updates(const std::optional<QString>& server_url = s
                                     int timeout_seconds = UPDATE_CHECK_TIMEOUT_SECONDS);
 
 // The steps of the check; each raises UpdateCheckError with its message.
-QJsonObject fetch_latest_update_manifest(const QString& server_url, int timeout_seconds = UPDATE_CHECK_TIMEOUT_SECONDS);
+QJsonObject fetch_latest_update_manifest(const QString& server_url,
+                                         int timeout_seconds = UPDATE_CHECK_TIMEOUT_SECONDS);
 QJsonObject load_local_update_manifest(const QString& path);
 UpdateCheckResult evaluate_update_manifest(const QJsonObject& manifest, const QString& current_version);
 

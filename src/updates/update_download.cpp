@@ -57,11 +57,14 @@ QString safe_version(const QString& version) {
 void ensure_private_folder(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        throw std::runtime_error(QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+        throw std::runtime_error(QStringLiteral("cannot create %1: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
     }
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-        throw std::runtime_error(QStringLiteral("%1 is not a private folder of this user").arg(path).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1 is not a private folder of this user").arg(path).toStdString());
     }
     if ((info.st_mode & 0077) != 0 && ::chmod(name.constData(), 0700) != 0) {
         throw std::runtime_error(QStringLiteral("cannot make %1 private").arg(path).toStdString());
@@ -71,9 +74,12 @@ void ensure_private_folder(const QString& path) {
 // The temporary file, created new, never through a link, readable by the user alone.
 int open_part_file(const QString& path) {
     remove_file_quietly(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        throw DownloadFailure(ERROR_UNEXPECTED, QStringLiteral("OSError: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw DownloadFailure(
+            ERROR_UNEXPECTED,
+            QStringLiteral("OSError: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     return fd;
 }
@@ -100,19 +106,24 @@ std::optional<DownloadRefusal> validate_download_url(const QString& url) {
         return DownloadRefusal{ERROR_INVALID_URL, QStringLiteral("URL de download invalida.")};
     }
     if (scheme == QStringLiteral("http") && !is_update_dev_enabled()) {
-        return DownloadRefusal{ERROR_INVALID_URL, QStringLiteral("HTTP so e permitido em modo de desenvolvimento de atualizacao.")};
+        return DownloadRefusal{
+            ERROR_INVALID_URL,
+            QStringLiteral("HTTP so e permitido em modo de desenvolvimento de atualizacao.")};
     }
     if (!address.userName().isEmpty() || !address.password().isEmpty()) {
-        return DownloadRefusal{ERROR_INVALID_URL, QStringLiteral("URL de download nao deve conter credenciais.")};
+        return DownloadRefusal{ERROR_INVALID_URL,
+                               QStringLiteral("URL de download nao deve conter credenciais.")};
     }
-    if (address.host().isEmpty()) return DownloadRefusal{ERROR_INVALID_URL, QStringLiteral("URL de download sem host.")};
+    if (address.host().isEmpty())
+        return DownloadRefusal{ERROR_INVALID_URL, QStringLiteral("URL de download sem host.")};
     return std::nullopt;
 }
 
 std::optional<DownloadRefusal> validate_expected_hash(const QString& value) {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
     if (hex.match(value.trimmed().toLower()).hasMatch()) return std::nullopt;
-    return DownloadRefusal{ERROR_INVALID_MANIFEST, QStringLiteral("Manifesto de atualizacao sem SHA-256 valido.")};
+    return DownloadRefusal{ERROR_INVALID_MANIFEST,
+                           QStringLiteral("Manifesto de atualizacao sem SHA-256 valido.")};
 }
 
 QString update_download_folder() {
@@ -123,14 +134,16 @@ QString update_download_folder() {
 }
 
 QString get_update_download_path(const QString& version, const QString& download_url) {
-    static const QStringList package_kinds = {QStringLiteral(".deb"), QStringLiteral(".rpm"), QStringLiteral(".AppImage"),
-                                              QStringLiteral(".run"), QStringLiteral(".exe")};
+    static const QStringList package_kinds = {QStringLiteral(".deb"), QStringLiteral(".rpm"),
+                                              QStringLiteral(".AppImage"), QStringLiteral(".run"),
+                                              QStringLiteral(".exe")};
     QString extension = QStringLiteral(".deb");
     const QString file_name = QUrl(download_url.trimmed()).fileName();
     for (const QString& kind : package_kinds) {
         if (file_name.endsWith(kind, Qt::CaseInsensitive)) extension = kind;
     }
-    return QDir(update_download_folder()).filePath(QStringLiteral("NuveroStudioSetup-%1%2").arg(safe_version(version), extension));
+    return QDir(update_download_folder())
+        .filePath(QStringLiteral("NuveroStudioSetup-%1%2").arg(safe_version(version), extension));
 }
 
 qint64 parse_content_length(const QByteArray& value) {
@@ -146,7 +159,8 @@ void remove_file_quietly(const QString& path) noexcept {
     }
 }
 
-bool verify_downloaded_update(const QString& path, const QString& expected_sha256, qint64 expected_file_size) {
+bool verify_downloaded_update(const QString& path, const QString& expected_sha256,
+                              qint64 expected_file_size) {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (expected_file_size > 0 && qint64(info.st_size) != expected_file_size) return false;
@@ -167,8 +181,10 @@ UpdateDownloadResult run_update_download(const QString& download_url, const QStr
         if (progress) progress(qBound(0, percent, 100));
     };
     try {
-        if (const auto refusal = validate_download_url(download_url)) return failure(refusal->code, refusal->message);
-        if (const auto refusal = validate_expected_hash(expected_sha256)) return failure(refusal->code, refusal->message);
+        if (const auto refusal = validate_download_url(download_url))
+            return failure(refusal->code, refusal->message);
+        if (const auto refusal = validate_expected_hash(expected_sha256))
+            return failure(refusal->code, refusal->message);
         const QString sha = expected_sha256.trimmed().toLower();
         const QString final_path = get_update_download_path(version, download_url);
         part_path = final_path + QStringLiteral(".part");
@@ -184,7 +200,8 @@ UpdateDownloadResult run_update_download(const QString& download_url, const QStr
         while (true) {
             QNetworkRequest request(address);
             request.setRawHeader("User-Agent", DOWNLOAD_USER_AGENT);
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::ManualRedirectPolicy);
             request.setTransferTimeout(DOWNLOAD_TIMEOUT_SECONDS * 1000);
             QNetworkReply* reply = network.get(request);
             reply->setReadBufferSize(CHUNK_SIZE);
@@ -210,7 +227,8 @@ UpdateDownloadResult run_update_download(const QString& download_url, const QStr
                     const QByteArray chunk = reply->read(CHUNK_SIZE);
                     if (chunk.isEmpty()) break;
                     received += chunk.size();
-                    const qint64 ceiling = expected_file_size > 0 ? expected_file_size : MAX_UNKNOWN_DOWNLOAD_BYTES;
+                    const qint64 ceiling =
+                        expected_file_size > 0 ? expected_file_size : MAX_UNKNOWN_DOWNLOAD_BYTES;
                     if (received > ceiling) {
                         overrun = expected_file_size > 0 ? ERROR_SIZE_MISMATCH : ERROR_NETWORK;
                         reply->abort();
@@ -237,7 +255,9 @@ UpdateDownloadResult run_update_download(const QString& download_url, const QStr
             });
             watch.start(50);
             loop.exec();
-            if (!was_cancelled && !write_failed && overrun.isEmpty() && reply->error() == QNetworkReply::NoError) take();
+            if (!was_cancelled && !write_failed && overrun.isEmpty() &&
+                reply->error() == QNetworkReply::NoError)
+                take();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const QNetworkReply::NetworkError error = reply->error();
             const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -246,21 +266,31 @@ UpdateDownloadResult run_update_download(const QString& download_url, const QStr
             reply->deleteLater();
 
             if (was_cancelled) throw DownloadFailure(ERROR_CANCELLED, QStringLiteral("Download cancelado."));
-            if (write_failed) throw DownloadFailure(ERROR_UNEXPECTED, QStringLiteral("OSError: escrita falhou"));
+            if (write_failed)
+                throw DownloadFailure(ERROR_UNEXPECTED, QStringLiteral("OSError: escrita falhou"));
             if (overrun == ERROR_SIZE_MISMATCH) {
-                throw DownloadFailure(ERROR_SIZE_MISMATCH, QStringLiteral("O tamanho do arquivo baixado nao corresponde ao manifesto."));
+                throw DownloadFailure(
+                    ERROR_SIZE_MISMATCH,
+                    QStringLiteral("O tamanho do arquivo baixado nao corresponde ao manifesto."));
             }
-            if (!overrun.isEmpty()) throw DownloadFailure(ERROR_NETWORK, QStringLiteral("Download excede o limite permitido."));
+            if (!overrun.isEmpty())
+                throw DownloadFailure(ERROR_NETWORK, QStringLiteral("Download excede o limite permitido."));
             if (is_redirect(status)) {
-                if (redirects >= MAX_REDIRECTS) throw DownloadFailure(ERROR_NETWORK, QStringLiteral("Limite de redirecionamentos excedido."));
-                if (location.isEmpty()) throw DownloadFailure(ERROR_NETWORK, QStringLiteral("Redirecionamento sem destino."));
+                if (redirects >= MAX_REDIRECTS)
+                    throw DownloadFailure(ERROR_NETWORK,
+                                          QStringLiteral("Limite de redirecionamentos excedido."));
+                if (location.isEmpty())
+                    throw DownloadFailure(ERROR_NETWORK, QStringLiteral("Redirecionamento sem destino."));
                 const QUrl next = address.resolved(QUrl(QString::fromUtf8(location)));
-                if (const auto refusal = validate_download_url(next.toString())) throw DownloadFailure(refusal->code, refusal->message);
+                if (const auto refusal = validate_download_url(next.toString()))
+                    throw DownloadFailure(refusal->code, refusal->message);
                 address = next;
                 ++redirects;
                 continue;
             }
-            if (status >= 400) throw DownloadFailure(ERROR_NETWORK, reason.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : reason);
+            if (status >= 400)
+                throw DownloadFailure(ERROR_NETWORK,
+                                      reason.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : reason);
             if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
                 throw DownloadFailure(ERROR_TIMEOUT, error_text);
             }
@@ -273,14 +303,20 @@ UpdateDownloadResult run_update_download(const QString& download_url, const QStr
         }
         fd = -1;
         if (expected_file_size > 0 && received != expected_file_size) {
-            throw DownloadFailure(ERROR_SIZE_MISMATCH, QStringLiteral("O tamanho do arquivo baixado nao corresponde ao manifesto."));
+            throw DownloadFailure(
+                ERROR_SIZE_MISMATCH,
+                QStringLiteral("O tamanho do arquivo baixado nao corresponde ao manifesto."));
         }
         if (QString::fromLatin1(digest.result().toHex()) != sha) {
-            throw DownloadFailure(ERROR_HASH_MISMATCH, QStringLiteral("A atualizacao baixada nao pode ser validada."));
+            throw DownloadFailure(ERROR_HASH_MISMATCH,
+                                  QStringLiteral("A atualizacao baixada nao pode ser validada."));
         }
         remove_file_quietly(final_path);
-        if (::rename(QFile::encodeName(part_path).constData(), QFile::encodeName(final_path).constData()) != 0) {
-            throw DownloadFailure(ERROR_UNEXPECTED, QStringLiteral("OSError: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (::rename(QFile::encodeName(part_path).constData(), QFile::encodeName(final_path).constData()) !=
+            0) {
+            throw DownloadFailure(
+                ERROR_UNEXPECTED,
+                QStringLiteral("OSError: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         }
         report(100);
         return UpdateDownloadResult{true, final_path, std::nullopt, std::nullopt};
@@ -291,8 +327,8 @@ UpdateDownloadResult run_update_download(const QString& download_url, const QStr
     } catch (const std::exception& error) {
         if (fd >= 0) ::close(fd);
         remove_file_quietly(part_path);
-        return failure(ERROR_UNEXPECTED,
-                       QStringLiteral("%1: %2").arg(shell::error_type_name(error), QString::fromUtf8(error.what())));
+        return failure(ERROR_UNEXPECTED, QStringLiteral("%1: %2").arg(shell::error_type_name(error),
+                                                                      QString::fromUtf8(error.what())));
     }
 }
 

@@ -64,8 +64,8 @@ public:
     using Progress = std::function<void(int percent)>;
     using Finished = std::function<void(const UpdateDownloadResult& result)>;
 
-    UpdateDownloadTask(QString download_url, QString version, QString expected_sha256, qint64 expected_file_size,
-                       Progress progress_callback, Finished finished_callback);
+    UpdateDownloadTask(QString download_url, QString version, QString expected_sha256,
+                       qint64 expected_file_size, Progress progress_callback, Finished finished_callback);
 
     // Starts the download thread; callbacks run on it. Returns this task.
     UpdateDownloadTask& start();

@@ -9,7 +9,8 @@ namespace nuvero::updates {
 
 class UpdateCheckError : public std::runtime_error {
 public:
-    explicit UpdateCheckError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit UpdateCheckError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const noexcept { return message_; }
 
 private:

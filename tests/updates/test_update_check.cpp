@@ -50,36 +50,54 @@ private Q_SLOTS:
         const auto m = [&sha](const char* members) {
             return QStringLiteral(R"({"sha256":"%1",%2})").arg(sha, QString::fromUtf8(members));
         };
-        QTest::newRow("newer") << m(R"("version":"1.0.5","minimum_version":"1.0.0")") << "1.0.4" << "update_available";
-        QTest::newRow("newer and mandatory") << m(R"("version":"1.0.5","minimum_version":"1.0.0","mandatory":true)")
-                                             << "1.0.4" << "mandatory_update";
-        QTest::newRow("below the minimum") << m(R"("version":"1.2.0","minimum_version":"1.1","mandatory":false)")
-                                           << "1.0.4" << "mandatory_update";
-        QTest::newRow("same with a v") << m(R"("version":"v1.0.4","minimum_version":"1.0.0")") << "1.0.4" << "up_to_date";
-        QTest::newRow("same pre-release") << m(R"("version":"1.0.4-beta.2","minimum_version":"1.0.0")") << "1.0.4"
-                                          << "up_to_date";
-        QTest::newRow("two parts") << m(R"("version":"1.0","minimum_version":"1.0")") << "1.0.0" << "up_to_date";
+        QTest::newRow("newer") << m(R"("version":"1.0.5","minimum_version":"1.0.0")") << "1.0.4"
+                               << "update_available";
+        QTest::newRow("newer and mandatory")
+            << m(R"("version":"1.0.5","minimum_version":"1.0.0","mandatory":true)") << "1.0.4"
+            << "mandatory_update";
+        QTest::newRow("below the minimum")
+            << m(R"("version":"1.2.0","minimum_version":"1.1","mandatory":false)") << "1.0.4"
+            << "mandatory_update";
+        QTest::newRow("same with a v") << m(R"("version":"v1.0.4","minimum_version":"1.0.0")") << "1.0.4"
+                                       << "up_to_date";
+        QTest::newRow("same pre-release")
+            << m(R"("version":"1.0.4-beta.2","minimum_version":"1.0.0")") << "1.0.4"
+            << "up_to_date";
+        QTest::newRow("two parts") << m(R"("version":"1.0","minimum_version":"1.0")") << "1.0.0"
+                                   << "up_to_date";
         QTest::newRow("older than this one") << m(R"("version":"1.0.3","minimum_version":"1.0.0")") << "1.0.4"
                                              << "up_to_date";
-        QTest::newRow("mandatory as a text") << m(R"("version":"2","minimum_version":"1","mandatory":"yes")") << "1.0.4"
-                                             << "mandatory_update";
-        QTest::newRow("mandatory as 0") << m(R"("version":"2","minimum_version":"1","mandatory":0)") << "1.0.4"
-                                        << "update_available";
-        QTest::newRow("mandatory as an empty list") << m(R"("version":"2","minimum_version":"1","mandatory":[])") << "1.0.4"
-                                                    << "update_available";
-        QTest::newRow("no version") << m(R"("minimum_version":"1")") << "1.0.4" << "Manifesto de atualizacao sem versao.";
-        QTest::newRow("no minimum") << m(R"("version":"2")") << "1.0.4" << "Manifesto de atualizacao sem versao minima.";
-        QTest::newRow("63 digits") << QStringLiteral(R"({"sha256":"%1","version":"2","minimum_version":"1"})").arg(QString(63, u'a'))
-                                   << "1.0.4" << "Manifesto de atualizacao sem SHA-256 valido.";
-        QTest::newRow("not hexadecimal") << QStringLiteral(R"({"sha256":"%1","version":"2","minimum_version":"1"})").arg(QString(64, u'g'))
-                                         << "1.0.4" << "Manifesto de atualizacao sem SHA-256 valido.";
-        QTest::newRow("negative size") << m(R"("version":"2","minimum_version":"1","file_size":-1)") << "1.0.4"
-                                       << "Manifesto de atualizacao com tamanho invalido.";
-        QTest::newRow("size as a text") << m(R"("version":"2","minimum_version":"1","file_size":"big")") << "1.0.4"
-                                        << "Manifesto de atualizacao com tamanho invalido.";
+        QTest::newRow("mandatory as a text")
+            << m(R"("version":"2","minimum_version":"1","mandatory":"yes")") << "1.0.4"
+            << "mandatory_update";
+        QTest::newRow("mandatory as 0")
+            << m(R"("version":"2","minimum_version":"1","mandatory":0)") << "1.0.4"
+            << "update_available";
+        QTest::newRow("mandatory as an empty list")
+            << m(R"("version":"2","minimum_version":"1","mandatory":[])") << "1.0.4"
+            << "update_available";
+        QTest::newRow("no version") << m(R"("minimum_version":"1")") << "1.0.4"
+                                    << "Manifesto de atualizacao sem versao.";
+        QTest::newRow("no minimum") << m(R"("version":"2")") << "1.0.4"
+                                    << "Manifesto de atualizacao sem versao minima.";
+        QTest::newRow("63 digits")
+            << QStringLiteral(R"({"sha256":"%1","version":"2","minimum_version":"1"})").arg(QString(63, u'a'))
+            << "1.0.4"
+            << "Manifesto de atualizacao sem SHA-256 valido.";
+        QTest::newRow("not hexadecimal")
+            << QStringLiteral(R"({"sha256":"%1","version":"2","minimum_version":"1"})").arg(QString(64, u'g'))
+            << "1.0.4"
+            << "Manifesto de atualizacao sem SHA-256 valido.";
+        QTest::newRow("negative size")
+            << m(R"("version":"2","minimum_version":"1","file_size":-1)") << "1.0.4"
+            << "Manifesto de atualizacao com tamanho invalido.";
+        QTest::newRow("size as a text")
+            << m(R"("version":"2","minimum_version":"1","file_size":"big")") << "1.0.4"
+            << "Manifesto de atualizacao com tamanho invalido.";
         QTest::newRow("malformed version") << m(R"("version":"two","minimum_version":"1")") << "1.0.4"
                                            << "Versao semantica invalida: two";
-        QTest::newRow("version as a number") << m(R"("version":2,"minimum_version":1)") << "1.0.4" << "update_available";
+        QTest::newRow("version as a number") << m(R"("version":2,"minimum_version":1)") << "1.0.4"
+                                             << "update_available";
     }
     void manifest_table() {
         QFETCH(QString, json);
@@ -94,7 +112,8 @@ private Q_SLOTS:
                                  {QStringLiteral("sha256"), QString(64, u'A')},
                                  {QStringLiteral("file_size"), 1234},
                                  {QStringLiteral("release_notes"), QStringLiteral("- one")},
-                                 {QStringLiteral("download_url"), QStringLiteral(" https:/") + QStringLiteral("/x.example/a.deb ")},
+                                 {QStringLiteral("download_url"),
+                                  QStringLiteral(" https:/") + QStringLiteral("/x.example/a.deb ")},
                                  {QStringLiteral("published_at"), QStringLiteral("2027-01-01")}};
         const UpdateCheckResult result = evaluate_update_manifest(values, QStringLiteral("1.0.4"));
         QVERIFY(result.has_update() && !result.is_mandatory_update() && !result.mandatory);
@@ -110,15 +129,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("result_status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("newer release") << 200
-                                       << QStringLiteral(R"({"version":"9.0.0","minimum_version":"1.0.0","sha256":"%1"})")
-                                              .arg(SHA)
-                                              .toUtf8()
-                                       << "update_available" << "";
-        QTest::newRow("404") << 404 << QByteArray("nope") << "error" << "Servidor retornou HTTP 404.";
-        QTest::newRow("500") << 500 << QByteArray("{}") << "error" << "Servidor retornou HTTP 500.";
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "error" << "Resposta invalida do servidor de atualizacoes.";
-        QTest::newRow("JSON list") << 200 << QByteArray("[1]") << "error" << "Manifesto de atualizacao invalido.";
+        QTest::newRow("newer release")
+            << 200
+            << QStringLiteral(R"({"version":"9.0.0","minimum_version":"1.0.0","sha256":"%1"})")
+                   .arg(SHA)
+                   .toUtf8()
+            << "update_available"
+            << "";
+        QTest::newRow("404") << 404 << QByteArray("nope") << "error"
+                             << "Servidor retornou HTTP 404.";
+        QTest::newRow("500") << 500 << QByteArray("{}") << "error"
+                             << "Servidor retornou HTTP 500.";
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "error"
+                                  << "Resposta invalida do servidor de atualizacoes.";
+        QTest::newRow("JSON list") << 200 << QByteArray("[1]") << "error"
+                                   << "Manifesto de atualizacao invalido.";
     }
     void backend_answers() {
         QFETCH(int, status);
@@ -128,7 +153,8 @@ private Q_SLOTS:
         UpdateTestServer server;
         server.route(QStringLiteral("/base/updates/latest"), Route{status, body, {}, -1, -1, 0});
         server.start_serving();
-        const UpdateCheckResult result = check_for_updates(server.url(QStringLiteral("/base/")), QStringLiteral("1.0.4"));
+        const UpdateCheckResult result =
+            check_for_updates(server.url(QStringLiteral("/base/")), QStringLiteral("1.0.4"));
         QCOMPARE(result.status, result_status);
         QCOMPARE(result.error_message.value_or(QString()), message);
         QCOMPARE(server.requests(), QStringList{QStringLiteral("/base/updates/latest")});
@@ -150,10 +176,12 @@ private Q_SLOTS:
 
     void slow_backend_times_out() {
         UpdateTestServer server;
-        server.route(QStringLiteral("/updates/latest"), Route{200, QByteArray(64 * 1024, char(32)), {}, -1, -1, 1500});
+        server.route(QStringLiteral("/updates/latest"),
+                     Route{200, QByteArray(64 * 1024, char(32)), {}, -1, -1, 1500});
         server.start_serving();
         const UpdateCheckResult result = check_for_updates(server.url(QString()), QStringLiteral("1.0.4"), 1);
-        QCOMPARE(result.error_message.value_or(QString()), QStringLiteral("Tempo esgotado ao consultar atualizacao."));
+        QCOMPARE(result.error_message.value_or(QString()),
+                 QStringLiteral("Tempo esgotado ao consultar atualizacao."));
     }
 
     void no_backend_configured_contacts_nobody() {
@@ -172,7 +200,8 @@ private Q_SLOTS:
         const UpdateCheckResult result = check_for_updates();
         QCOMPARE(result.status, STATUS_ERROR);
         QCOMPARE(*result.error_message,
-                 QStringLiteral("Manifesto local de desenvolvimento nao encontrado: %1").arg(update_dev_manifest_path()));
+                 QStringLiteral("Manifesto local de desenvolvimento nao encontrado: %1")
+                     .arg(update_dev_manifest_path()));
     }
 
     void development_manifest_with_a_byte_order_mark() {
@@ -182,7 +211,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\xEF\xBB\xBF{\"version\":\"1.0.0\"}");
         file.close();
-        QCOMPARE(load_local_update_manifest(path).value(QLatin1String("version")).toString(), QStringLiteral("1.0.0"));
+        QCOMPARE(load_local_update_manifest(path).value(QLatin1String("version")).toString(),
+                 QStringLiteral("1.0.0"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("{broken");
         file.close();
@@ -190,21 +220,30 @@ private Q_SLOTS:
             (void)load_local_update_manifest(path);
             QFAIL("broken JSON accepted");
         } catch (const UpdateCheckError& error) {
-            QCOMPARE(error.message(), QStringLiteral("Manifesto local de desenvolvimento contem JSON invalido."));
+            QCOMPARE(error.message(),
+                     QStringLiteral("Manifesto local de desenvolvimento contem JSON invalido."));
         }
     }
 
     void versions_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("triple");
-        QTest::newRow("plain") << "1.2.3" << "1.2.3";
-        QTest::newRow("v and two parts") << "v2.5" << "2.5.0";
-        QTest::newRow("one part") << "7" << "7.0.0";
-        QTest::newRow("build suffix") << "1.0.4+build.7" << "1.0.4";
-        QTest::newRow("blanks") << " 1.0.4 " << "1.0.4";
-        QTest::newRow("four parts") << "1.2.3.4" << "invalid";
-        QTest::newRow("empty") << "" << "invalid";
-        QTest::newRow("letters") << "abc" << "invalid";
+        QTest::newRow("plain") << "1.2.3"
+                               << "1.2.3";
+        QTest::newRow("v and two parts") << "v2.5"
+                                         << "2.5.0";
+        QTest::newRow("one part") << "7"
+                                  << "7.0.0";
+        QTest::newRow("build suffix") << "1.0.4+build.7"
+                                      << "1.0.4";
+        QTest::newRow("blanks") << " 1.0.4 "
+                                << "1.0.4";
+        QTest::newRow("four parts") << "1.2.3.4"
+                                    << "invalid";
+        QTest::newRow("empty") << ""
+                               << "invalid";
+        QTest::newRow("letters") << "abc"
+                                 << "invalid";
     }
     void versions() {
         QFETCH(QString, text);

@@ -45,10 +45,12 @@ struct Outcome {
     QList<int> progress;
 };
 
-Outcome download(const QString& url, const QByteArray& expected, qint64 size, const std::atomic<bool>& cancelled) {
+Outcome download(const QString& url, const QByteArray& expected, qint64 size,
+                 const std::atomic<bool>& cancelled) {
     Outcome outcome;
-    outcome.result = run_update_download(url, QStringLiteral("1.2.0 beta/3"), sha_of(expected), size,
-                                         [&outcome](int percent) { outcome.progress.append(percent); }, cancelled);
+    outcome.result = run_update_download(
+        url, QStringLiteral("1.2.0 beta/3"), sha_of(expected), size,
+        [&outcome](int percent) { outcome.progress.append(percent); }, cancelled);
     return outcome;
 }
 
@@ -87,17 +89,21 @@ private Q_SLOTS:
         server.start_serving();
         const Outcome outcome = download(server.url(QStringLiteral("/a")), body, body.size());
         QVERIFY2(outcome.result.success, qPrintable(outcome.result.error_message.value_or(QString())));
-        QCOMPARE(QFileInfo(*outcome.result.file_path).fileName(), QStringLiteral("NuveroStudioSetup-1.2.0_beta_3.deb"));
-        QCOMPARE(files_in_download_folder(), QStringList{QStringLiteral("NuveroStudioSetup-1.2.0_beta_3.deb")});
+        QCOMPARE(QFileInfo(*outcome.result.file_path).fileName(),
+                 QStringLiteral("NuveroStudioSetup-1.2.0_beta_3.deb"));
+        QCOMPARE(files_in_download_folder(),
+                 QStringList{QStringLiteral("NuveroStudioSetup-1.2.0_beta_3.deb")});
         QCOMPARE(outcome.progress.first(), 0);
         QCOMPARE(outcome.progress.last(), 100);
         QVERIFY(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
         QVERIFY(verify_downloaded_update(*outcome.result.file_path, sha_of(body), body.size()));
         QCOMPARE(server.user_agents().last(), QStringLiteral("NuveroStudioUpdateChecker/0.1"));
         // The folder is the user's alone.
-        QCOMPARE(QFileInfo(update_download_folder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+        QCOMPARE(QFileInfo(update_download_folder()).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
-        QCOMPARE(QFileInfo(*outcome.result.file_path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+        QCOMPARE(QFileInfo(*outcome.result.file_path).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
     }
 
@@ -105,19 +111,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("one byte short") << "short" << "size_mismatch"
+        QTest::newRow("one byte short") << "short"
+                                        << "size_mismatch"
                                         << "O tamanho do arquivo baixado nao corresponde ao manifesto.";
-        QTest::newRow("one byte over the size") << "over" << "size_mismatch"
-                                                << "O tamanho do arquivo baixado nao corresponde ao manifesto.";
-        QTest::newRow("a changed byte") << "changed" << "hash_mismatch" << "A atualizacao baixada nao pode ser validada.";
-        QTest::newRow("four redirects") << "redirects" << "network" << "Limite de redirecionamentos excedido.";
-        QTest::newRow("redirect without a target") << "nowhere" << "network" << "Redirecionamento sem destino.";
-        QTest::newRow("redirect with credentials") << "credentials" << "invalid_url"
+        QTest::newRow("one byte over the size")
+            << "over"
+            << "size_mismatch"
+            << "O tamanho do arquivo baixado nao corresponde ao manifesto.";
+        QTest::newRow("a changed byte") << "changed"
+                                        << "hash_mismatch"
+                                        << "A atualizacao baixada nao pode ser validada.";
+        QTest::newRow("four redirects") << "redirects"
+                                        << "network"
+                                        << "Limite de redirecionamentos excedido.";
+        QTest::newRow("redirect without a target") << "nowhere"
+                                                   << "network"
+                                                   << "Redirecionamento sem destino.";
+        QTest::newRow("redirect with credentials") << "credentials"
+                                                   << "invalid_url"
                                                    << "URL de download nao deve conter credenciais.";
-        QTest::newRow("redirect to another scheme") << "ftp" << "invalid_url" << "URL de download invalida.";
-        QTest::newRow("server error") << "missing" << "network" << "Reason 404";
-        QTest::newRow("server drops halfway") << "drops" << "network" << "";
-        QTest::newRow("invalid expected hash") << "badhash" << "invalid_manifest"
+        QTest::newRow("redirect to another scheme") << "ftp"
+                                                    << "invalid_url"
+                                                    << "URL de download invalida.";
+        QTest::newRow("server error") << "missing"
+                                      << "network"
+                                      << "Reason 404";
+        QTest::newRow("server drops halfway") << "drops"
+                                              << "network"
+                                              << "";
+        QTest::newRow("invalid expected hash") << "badhash"
+                                               << "invalid_manifest"
                                                << "Manifesto de atualizacao sem SHA-256 valido.";
     }
     void failures_leave_no_file() {
@@ -162,12 +185,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("development");
         QTest::addColumn<QString>("message");
-        QTest::newRow("http outside development") << "http://example.test/a.deb" << false
-                                                  << "HTTP so e permitido em modo de desenvolvimento de atualizacao.";
+        QTest::newRow("http outside development")
+            << "http://example.test/a.deb" << false
+            << "HTTP so e permitido em modo de desenvolvimento de atualizacao.";
         QTest::newRow("http in development") << "http://example.test/a.deb" << true << "";
         QTest::newRow("https") << "https://example.test/a.deb" << false << "";
         QTest::newRow("file") << "file:///etc/passwd" << true << "URL de download invalida.";
-        QTest::newRow("credentials") << "https://a:b@example.test/a.deb" << false << "URL de download nao deve conter credenciais.";
+        QTest::newRow("credentials") << "https://a:b@example.test/a.deb" << false
+                                     << "URL de download nao deve conter credenciais.";
         QTest::newRow("no host") << "https:///a.deb" << false << "URL de download sem host.";
         QTest::newRow("empty") << "" << false << "URL de download invalida.";
     }
@@ -210,7 +235,8 @@ private Q_SLOTS:
         QVERIFY(outcome.result.success);
         QCOMPARE(outcome.progress.first(), 0);
         QCOMPARE(outcome.progress.last(), 100);
-        for (qsizetype index = 0; index + 1 < outcome.progress.size(); ++index) QCOMPARE(outcome.progress.at(index), 0);
+        for (qsizetype index = 0; index + 1 < outcome.progress.size(); ++index)
+            QCOMPARE(outcome.progress.at(index), 0);
     }
 
     void task_reports_once_on_its_own_thread() {
@@ -220,8 +246,8 @@ private Q_SLOTS:
         server.start_serving();
         std::atomic<int> finished{0};
         std::atomic<bool> success{false};
-        UpdateDownloadTask task(server.url(QStringLiteral("/a.deb")), QStringLiteral("3.0"), sha_of(body), body.size(), {},
-                                [&](const UpdateDownloadResult& result) {
+        UpdateDownloadTask task(server.url(QStringLiteral("/a.deb")), QStringLiteral("3.0"), sha_of(body),
+                                body.size(), {}, [&](const UpdateDownloadResult& result) {
                                     success = result.success;
                                     ++finished;
                                 });
@@ -266,7 +292,8 @@ private:
             QProcess openssl;
             openssl.setWorkingDirectory(folder);
             openssl.start(QStringLiteral("openssl"), arguments);
-            return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+            return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
+                   openssl.exitCode() == 0;
         };
         QFile extensions(QDir(folder).filePath(QStringLiteral("san.cnf")));
         if (!extensions.open(QIODevice::WriteOnly)) return false;
@@ -279,12 +306,14 @@ private:
                                QStringLiteral("ca.crt"), QStringLiteral("-days"), QStringLiteral("2"),
                                QStringLiteral("-subj"), QStringLiteral("/CN=Nuvero test authority")}) &&
                run(QStringList{QStringLiteral("req")} + ec +
-                   QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                               QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
-               run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                    QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.crt"),
-                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("san.cnf")});
+                   QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                               QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                               QStringLiteral("/CN=127.0.0.1")}) &&
+               run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.crt"),
+                    QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                    QStringLiteral("-out"), QStringLiteral("server.crt"), QStringLiteral("-days"),
+                    QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("san.cnf")});
     }
 
     std::unique_ptr<QTemporaryDir> home_;

@@ -112,7 +112,8 @@ private:
                 QMutexLocker lock(&mutex_);
                 requests_.append(path);
                 for (const QByteArray& line : lines) {
-                    if (line.toLower().startsWith("user-agent:")) user_agents_.append(QString::fromUtf8(line.mid(11).trimmed()));
+                    if (line.toLower().startsWith("user-agent:"))
+                        user_agents_.append(QString::fromUtf8(line.mid(11).trimmed()));
                 }
                 route = routes_.value(path, route);
             }

@@ -97,6 +97,10 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->setSpacing(SECTION_SPACING);
     content_layout->addWidget(build_header());
     content_layout->addWidget(build_status_frame());
+    // Hidden until the once-per-start check finds a newer release.
+    update_banner_ = new UpdateBanner(services_.updates, content_);
+    content_layout->addWidget(update_banner_);
+    if (services_.check_for_updates) update_banner_->start_update_check();
     tab_bar_ = build_tab_bar();
     content_layout->addWidget(tab_bar_);
 
@@ -418,6 +422,7 @@ void StudioScreen::apply_theme() {
     backup_button_->setStyleSheet(styles::organize_button(false));
     separator_->setStyleSheet(styles::separator());
     tab_bar_->apply_theme();
+    if (update_banner_ != nullptr) update_banner_->apply_theme();
     panel_area_->apply_theme();
     update();
     Q_EMIT theme_applied();

@@ -7,6 +7,7 @@
 #include "model/button_images.h"
 #include "model/records.h"
 #include "ui/backup/backup_file_actions.h"
+#include "ui/updates/update_banner.h"
 #include "ui/config/button_config_services.h"
 #include "ui/deck/deck_questions.h"
 #include "ui/deck/drag_runner.h"
@@ -61,6 +62,8 @@ struct StudioScreenServices {
     DragRunner run_drag;                                // a blocking move drag
     QRDialogOptions pairing;                            // the pairing dialog's own defaults
     BackupFileServices backup_files;                    // file choosers, boxes, the archive
+    UpdateBannerServices updates;                       // the update check, download and opener
+    bool check_for_updates = true;                      // once, while the screen is built
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
     int welcome_delay_ms = WELCOME_DELAY_MS;
 };
@@ -101,6 +104,7 @@ public:
     DeckGrid* panel_area() const { return panel_area_; }
     PanelTabBar* tab_bar() const { return tab_bar_; }
     BackupFileActions* backup_files() const { return backup_files_; }
+    UpdateBanner* update_banner() const { return update_banner_; }
     // The first 20 panels by position, and the one the grid shows.
     const QList<model::Panel>& visible_tabs() const;
     std::optional<qint64> active_tab_id() const;
@@ -134,6 +138,7 @@ private:
     QLabel* title_label_ = nullptr;
     QPushButton* organize_button_ = nullptr;
     QPushButton* backup_button_ = nullptr;
+    UpdateBanner* update_banner_ = nullptr;
     QAction* export_backup_action_ = nullptr;
     QAction* import_backup_action_ = nullptr;
     BackupFileActions* backup_files_ = nullptr;

@@ -37,10 +37,12 @@ private:
 UpdateBannerServices with_defaults(UpdateBannerServices services) {
     if (!services.check) services.check = [] { return updates::check_for_updates(); };
     if (!services.start_download) {
-        services.start_download = [](const updates::UpdateCheckResult& result, std::function<void(int)> progress,
+        services.start_download = [](const updates::UpdateCheckResult& result,
+                                     std::function<void(int)> progress,
                                      std::function<void(const updates::UpdateDownloadResult&)> finished) {
             updates::UpdateDownloadTask task(result.download_url, result.latest_version.value_or(QString()),
-                                             result.sha256, result.file_size, std::move(progress), std::move(finished));
+                                             result.sha256, result.file_size, std::move(progress),
+                                             std::move(finished));
             task.start();
             return std::unique_ptr<RunningDownload>(std::make_unique<TaskDownload>(std::move(task)));
         };
@@ -51,7 +53,9 @@ UpdateBannerServices with_defaults(UpdateBannerServices services) {
         };
     }
     if (!services.open_installer) {
-        services.open_installer = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        services.open_installer = [](const QString& path) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        };
     }
     return services;
 }
@@ -85,10 +89,10 @@ UpdateBanner::UpdateBanner(UpdateBannerServices services, QWidget* parent)
     notifier_ = new UpdateCheckNotifier(this);
     connect(notifier_, &UpdateCheckNotifier::result_ready, this, &UpdateBanner::handle_update_check_result,
             Qt::QueuedConnection);
-    connect(notifier_, &UpdateCheckNotifier::download_progress, this, &UpdateBanner::handle_update_download_progress,
-            Qt::QueuedConnection);
-    connect(notifier_, &UpdateCheckNotifier::download_finished, this, &UpdateBanner::handle_update_download_finished,
-            Qt::QueuedConnection);
+    connect(notifier_, &UpdateCheckNotifier::download_progress, this,
+            &UpdateBanner::handle_update_download_progress, Qt::QueuedConnection);
+    connect(notifier_, &UpdateCheckNotifier::download_finished, this,
+            &UpdateBanner::handle_update_download_finished, Qt::QueuedConnection);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);
@@ -129,8 +133,12 @@ void UpdateBanner::apply_theme() {
     secondary_->setStyleSheet(styles::tab_button(false));
 }
 
-QString UpdateBanner::title_text() const { return title_->text(); }
-QString UpdateBanner::notes_text() const { return notes_->isHidden() ? QString() : notes_->text(); }
+QString UpdateBanner::title_text() const {
+    return title_->text();
+}
+QString UpdateBanner::notes_text() const {
+    return notes_->isHidden() ? QString() : notes_->text();
+}
 
 void UpdateBanner::start_update_check() {
     const QPointer<UpdateCheckNotifier> notifier(notifier_);
@@ -177,16 +185,20 @@ void UpdateBanner::set_state(const QString& title, const QString& notes) {
 void UpdateBanner::show_update_banner(const updates::UpdateCheckResult& result) {
     set_state(QStringLiteral("Nova versão disponível: v%1").arg(result.latest_version.value_or(QString())),
               format_release_notes(result.release_notes));
-    configure_update_banner_actions(QStringLiteral("Baixar atualização"), QStringLiteral("Lembrar depois"), DOWNLOAD,
-                                    LATER, can_download(result), true);
-    if (updates::is_update_dev_enabled()) shell::print_line(QStringLiteral("[UPDATE_DEV] BANNER_CREATED=true"));
+    configure_update_banner_actions(QStringLiteral("Baixar atualização"), QStringLiteral("Lembrar depois"),
+                                    DOWNLOAD, LATER, can_download(result), true);
+    if (updates::is_update_dev_enabled())
+        shell::print_line(QStringLiteral("[UPDATE_DEV] BANNER_CREATED=true"));
 }
 
-void UpdateBanner::hide_update_banner() { hide(); }
+void UpdateBanner::hide_update_banner() {
+    hide();
+}
 
 void UpdateBanner::configure_update_banner_actions(const QString& primary_text, const QString& secondary_text,
-                                                   const QString& primary_action, const QString& secondary_action,
-                                                   bool primary_enabled, bool secondary_visible) {
+                                                   const QString& primary_action,
+                                                   const QString& secondary_action, bool primary_enabled,
+                                                   bool secondary_visible) {
     primary_action_ = primary_action;
     secondary_action_ = secondary_action;
     primary_->setText(primary_text);
@@ -251,8 +263,8 @@ void UpdateBanner::handle_update_download_finished(const updates::UpdateDownload
     if (result.success) {
         downloaded_update_path_ = result.file_path.value_or(QString());
         set_state(QStringLiteral("Atualização pronta para instalar."), QString());
-        configure_update_banner_actions(QStringLiteral("Abrir instalador"), QStringLiteral("Fechar"), OPEN_INSTALLER,
-                                        LATER, !downloaded_update_path_.isEmpty(), true);
+        configure_update_banner_actions(QStringLiteral("Abrir instalador"), QStringLiteral("Fechar"),
+                                        OPEN_INSTALLER, LATER, !downloaded_update_path_.isEmpty(), true);
         return;
     }
     downloaded_update_path_.clear();
@@ -262,10 +274,11 @@ void UpdateBanner::handle_update_download_finished(const updates::UpdateDownload
     } else if (code == updates::ERROR_CANCELLED) {
         set_state(QStringLiteral("Download cancelado."), QString());
     } else {
-        set_state(QStringLiteral("Não foi possível baixar a atualização."), result.error_message.value_or(QString()));
+        set_state(QStringLiteral("Não foi possível baixar a atualização."),
+                  result.error_message.value_or(QString()));
     }
-    configure_update_banner_actions(QStringLiteral("Tentar novamente"), QStringLiteral("Fechar"), RETRY, LATER, true,
-                                    true);
+    configure_update_banner_actions(QStringLiteral("Tentar novamente"), QStringLiteral("Fechar"), RETRY,
+                                    LATER, true, true);
 }
 
 void UpdateBanner::open_downloaded_update_installer() {
@@ -275,8 +288,8 @@ void UpdateBanner::open_downloaded_update_installer() {
         shell::print_line(QStringLiteral("[UPDATE_DOWNLOAD] INSTALLER_REFUSED reason=verification_failed"));
         downloaded_update_path_.clear();
         set_state(QStringLiteral("A atualização baixada não pôde ser validada."), QString());
-        configure_update_banner_actions(QStringLiteral("Tentar novamente"), QStringLiteral("Fechar"), RETRY, LATER,
-                                        true, true);
+        configure_update_banner_actions(QStringLiteral("Tentar novamente"), QStringLiteral("Fechar"), RETRY,
+                                        LATER, true, true);
         Q_EMIT installer_refused(QStringLiteral("verification_failed"));
         return;
     }

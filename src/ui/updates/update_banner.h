@@ -45,9 +45,9 @@ struct UpdateBannerServices {
     // Runs on a background thread (default: updates::check_for_updates).
     std::function<updates::UpdateCheckResult()> check;
     // Starts a download whose callbacks may run on any thread (default: updates::UpdateDownloadTask).
-    std::function<std::unique_ptr<RunningDownload>(const updates::UpdateCheckResult& result,
-                                                   std::function<void(int)> progress,
-                                                   std::function<void(const updates::UpdateDownloadResult&)> finished)>
+    std::function<std::unique_ptr<RunningDownload>(
+        const updates::UpdateCheckResult& result, std::function<void(int)> progress,
+        std::function<void(const updates::UpdateDownloadResult&)> finished)>
         start_download;
     // Checked again right before the package is opened (default: updates::verify_downloaded_update).
     std::function<bool(const QString& path, const updates::UpdateCheckResult& result)> verify;
