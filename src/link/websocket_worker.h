@@ -39,9 +39,6 @@ public:
 
     LinkProtocol& protocol() { return protocol_; }
 
-    // Accepted TCP connections still open (handshaking, unauthorised, authorised or closing). Tests.
-    int open_connection_count() const { return int(peers_.size()); }
-
 private:
     class SocketConnection;
     class ListeningSocket;
