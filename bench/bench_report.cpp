@@ -182,8 +182,6 @@ QString format_report(const BenchResults& results) {
                          .arg(attack.syncs_asked)
                          .arg(attack.syncs_received);
             lines << hostile_lines(attack.hostile);
-            lines << QStringLiteral("    connections cut off for not reading (in its log): %1")
-                         .arg(attack.send_queue_aborts);
             lines << QStringLiteral("    VmRSS at most %1 under attack, %2 after; peak VmHWM %3")
                          .arg(megabytes(attack.hostile.rss_max_kib), megabytes(attack.rss_after_kib),
                               megabytes(attack.peak_rss_kib));

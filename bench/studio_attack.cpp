@@ -3,8 +3,6 @@
 #include "bench_phone.h"
 #include "event_pump.h"
 
-#include <QFile>
-
 namespace nuvero::bench {
 
 namespace {
@@ -13,11 +11,6 @@ using namespace std::chrono_literals;
 
 constexpr auto ASK_EVERY = 500ms;
 constexpr auto LAST_SYNC_GRACE = 5s;
-
-int count_in_file(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count(text)) : 0;
-}
 
 }  // namespace
 
@@ -47,7 +40,6 @@ StudioUnderAttack attack_studio(const StudioProcess& studio, BenchPhone& phone, 
     keep_running_for(500ms);  // let the Studio let go of what the crowd left
     attack.rss_after_kib = resident_kib(studio.pid);
     attack.peak_rss_kib = peak_resident_kib(studio.pid);
-    attack.send_queue_aborts = count_in_file(studio.log_path, "CLIENT_ABORTED reason=send_queue_full");
     return attack;
 }
 

@@ -18,7 +18,6 @@ struct StudioUnderAttack {
     int syncs_received = 0;
     qint64 rss_after_kib = 0;   // VmRSS once the crowd has gone
     qint64 peak_rss_kib = 0;    // VmHWM then: the highest the Studio ever went
-    int send_queue_aborts = 0;  // abort lines in the Studio's log
 };
 
 StudioUnderAttack attack_studio(const StudioProcess& studio, BenchPhone& phone, std::chrono::seconds duration,

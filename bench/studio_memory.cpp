@@ -125,7 +125,7 @@ StudioMemory measure_studio_memory(const QString& executable, const QString& sto
         memory.rss_kib = status_field_kib(text, "VmRSS").value_or(0);
         memory.peak_rss_kib = status_field_kib(text, "VmHWM").value_or(0);
     }
-    if (visit) visit(StudioProcess{studio.processId(), websocket_port, icon_port, log_path}, *phone);
+    if (visit) visit(StudioProcess{studio.processId(), websocket_port, icon_port}, *phone);
     phone->close();
     phone.reset();
 

@@ -26,7 +26,6 @@ struct StudioProcess {
     qint64 pid = 0;
     quint16 websocket_port = 0;
     quint16 icon_port = 0;
-    QString log_path;
 };
 class BenchPhone;
 using StudioVisit = std::function<void(const StudioProcess&, BenchPhone&)>;
