@@ -234,8 +234,9 @@ void TestIconHttpServer::slow_and_non_reading_hosts_starve_no_one() {
     for (int index = 0; index < 10; ++index) {
         trickling.push_back(connected_from(u"127.0.0.2"_s, port));
         QVERIFY(trickling.back());
+        // The server may already have closed a refused one: no need for the bytes to arrive.
         trickling.back()->write("GET /icons/button_7_icon.png HTTP/1.1\r\n");
-        QVERIFY(trickling.back()->waitForBytesWritten(5000));
+        trickling.back()->flush();
     }
     const auto closed = [&trickling]() {
         return int(std::count_if(trickling.cbegin(), trickling.cend(), [](const auto& socket) {
