@@ -21,6 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto LOOP_PAUSE = 2ms;
+// The ping flooders and the slow reader get a head start: once the idle flood churns the unauthenticated
+// slots, a connection lives only a few dozen milliseconds before it authenticates, and the send bound
+// would hardly ever be reached.
+constexpr auto IDLE_FLOOD_AFTER = 500ms;
 constexpr auto IDLE_RETRY = 50ms;
 constexpr auto FLOODER_RETRY = 100ms;
 constexpr auto SLOW_READER_RETRY = 200ms;
@@ -153,8 +157,10 @@ qint64 peak_resident_kib(qint64 pid) {
 class HostileCrowd::Run {
 public:
     explicit Run(const HostileOptions& options) : options_(options) {
+        const Clock::time_point idle_start = Clock::now() + IDLE_FLOOD_AFTER;
         for (int index = 0; index < options.idle_connections; ++index) {
             clients_.emplace_back(index % 2 ? Kind::IdleHandshake : Kind::Idle, IDLE_SOURCES[index % 4]);
+            clients_.back().retry_at = idle_start;
         }
         for (int index = 0; index < options.ping_flooders; ++index)
             clients_.emplace_back(Kind::PingFlooder, FLOODER_SOURCE);

@@ -1,7 +1,8 @@
 #pragma once
 // Hostile clients run beside the phones, on a thread of their own with plain non-blocking sockets:
-//   - an idle flood: connections from several loopback addresses that never authenticate (half of them
-//     finish the WebSocket handshake, half never start it), opened again as soon as the Studio drops one;
+//   - an idle flood, from half a second on: connections from several loopback addresses that never
+//     authenticate (half of them finish the WebSocket handshake, half never start it), opened again as
+//     soon as the Studio drops one;
 //   - a ping flood: unauthenticated connections with a tiny receive buffer that send WebSocket pings as
 //     fast as the kernel takes them and never read a pong;
 //   - a slow reader: a paired phone with a tiny receive buffer that keeps asking for the full sync and
