@@ -8,6 +8,7 @@
 #include "link/websocket_server.h"
 #include "shell/ordered_json.h"
 
+#include <QSet>
 #include <QString>
 
 namespace nuvero::link {
@@ -28,6 +29,10 @@ void stop_icon_http_server();
 void broadcast_sync();
 void send_execution_result_from_thread(ConnectionId connection, const shell::OrderedJson& button_result);
 int get_connected_client_count();
+// The tokens of the phones connected now (empty without a server).
+QSet<QString> get_connected_auth_tokens();
+// Closes the live connection(s) of a phone whose paired device was just deleted from the store.
+void revoke_auth_token(const QString& auth_token);
 bool is_websocket_server_available();
 
 // The current pairing code, and a fresh one (the previous code stops pairing; tokens stay valid).

@@ -3,6 +3,8 @@
 // while listening), the availability flag and the counts. Posting takes the same mutex as withdrawing, so
 // a task is either posted to a live worker (and dropped by Qt if the worker goes away first) or refused.
 
+#include <QSet>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -33,6 +35,8 @@ public:
     quint16 port() const { return port_.load(); }
     int client_count() const { return client_count_.load(); }
     void set_client_count(int count) { client_count_.store(count); }
+    QSet<QString> connected_tokens() const;
+    void set_connected_tokens(const QSet<QString>& tokens);
 
 private:
     std::mutex mutex_;
@@ -41,6 +45,8 @@ private:
     std::atomic<bool> available_{false};
     std::atomic<quint16> port_{0};
     std::atomic<int> client_count_{0};
+    mutable std::mutex tokens_mutex_;
+    QSet<QString> connected_tokens_;
 };
 
 }  // namespace nuvero::link::detail
