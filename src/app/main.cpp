@@ -25,6 +25,9 @@
 #include "ui/theme/title_bar.h"
 #include "ui/tray/system_tray_controller.h"
 #include "ui/tray/window_activation.h"
+#include "updates/usage_analytics.h"
+#include "updates/usage_metrics.h"
+#include "updates/usage_worker.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -78,13 +81,18 @@ QJsonObject prepare_local_data() {
 void start_phone_link(const app::ServerPorts& ports,
                       const std::shared_ptr<programs::StudioButtonImages>& images) {
     const platform::PlatformBackends backends = platform::make_platform_backends();
-    actions::install_action_environment(actions::action_environment_from(backends));
+    actions::ActionEnvironment environment = actions::action_environment_from(backends);
+    environment.record_usage_attempt = [](const QList<model::Action>& valid_actions) {
+        updates::record_button_execution_attempt(valid_actions);
+    };
+    actions::install_action_environment(std::move(environment));
     ui::install_title_bar_theme(backends.title_bar_theme);
 
     link::WebSocketServerOptions websocket;
     websocket.port = ports.websocket;
     websocket.icon_port = ports.icon_http;  // the Studio's own pages may connect from a browser
     websocket.images = images;
+    websocket.on_phone_connected = [] { updates::track_technical_metric(updates::METRIC_PHONE_CONNECTED); };
     // The sync tells the phone where the icon server listens, so it follows the icon port.
     websocket.build_sync = [images, icon_port = ports.icon_http] {
         return link::build_sync_payload(*images, link::get_icon_base_url(icon_port));
@@ -172,6 +180,8 @@ int run_studio(int argc, char** argv) {
     const auto images = std::make_shared<programs::StudioButtonImages>();
     start_phone_link(ports, images);
     app::write_pairing_address_when_asked(ports.icon_http);
+    updates::track_technical_metric(updates::METRIC_STUDIO_STARTED);
+    updates::start_usage_analytics_worker();
 
     ui::MainWindow window(identity, screen_services(ports, images));
     ui::SystemTrayController tray(&application, &window, app_icon);
