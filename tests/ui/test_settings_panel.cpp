@@ -146,6 +146,17 @@ void TestSettingsPanel::closing_the_panel_gives_the_window_its_geometry_back() {
     QVERIFY(!screen->side_panel()->isVisible());
     QTRY_COMPARE(window.geometry(), before);
 
+    // From the keyboard: Escape inside the panel closes it and the focus goes back to "⚙".
+    QTest::mouseClick(screen->settings_button(), Qt::LeftButton);
+    QVERIFY(screen->side_panel()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), screen->side_panel()->close_button());
+    QTest::keyClick(screen->side_panel()->close_button(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), screen->side_panel()->language_combo());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!screen->side_panel()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), screen->settings_button());
+    QTRY_COMPARE(window.geometry(), before);
+
     // Hiding the window to the notification area closes the panel as well.
     screen->toggle_side_panel();
     window.close_transient_panels_for_window_hide();

@@ -8,6 +8,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -146,6 +147,14 @@ QList<QWidget*> SidePanel::focus_chain() const {
     }
     chain.append(about_button_);
     return chain;
+}
+
+void SidePanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && on_close_) {
+        on_close_();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void SidePanel::choose_theme(const QString& name) {

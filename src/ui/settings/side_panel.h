@@ -49,6 +49,10 @@ public:
     // The panel's controls in reading order, for the screen's Tab order.
     QList<QWidget*> focus_chain() const;
 
+protected:
+    // Escape closes the panel, like its "×".
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void choose_theme(const QString& name);
     void choose_language(int index);
