@@ -17,6 +17,7 @@
 #include "shell/termination_signals.h"
 #include "store/buttons.h"
 #include "store/database.h"
+#include "ui/i18n/qt_translations.h"
 #include "ui/studio/main_window.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/title_bar.h"
@@ -43,7 +44,8 @@ QStringList arguments_after_program(int argc, char** argv) {
 }
 
 void print_single_instance_error(const shell::SingleInstanceError& error) {
-    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s + error.message());
+    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s +
+                      error.message());
 }
 
 // Names, desktop entry and icon of the application object; the icon goes to the tray as well.
@@ -135,6 +137,8 @@ int run_studio(int argc, char** argv) {
     }
 
     const QJsonObject identity = prepare_local_data();
+    // The language is known once the store is: Qt's own dialog texts follow it from the first window on.
+    ui::apply_qt_translations_for_current_language();
     const app::ServerPorts ports = app::server_ports_from_environment();
     start_phone_link(ports);
 
@@ -160,8 +164,9 @@ int main(int argc, char** argv) {
         exit_code = run_studio(argc, argv);
     } catch (const std::exception& error) {
         // Start-up failures (an unwritable data folder, a broken store) end the Studio with one record.
-        shell::print_error_line(QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
-                                    .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
+        shell::print_error_line(
+            QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
+                .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
     }
     shell::shutdown_logging();
     return exit_code;

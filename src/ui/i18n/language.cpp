@@ -2,6 +2,7 @@
 
 #include "shell/logging.h"
 #include "store/settings.h"
+#include "ui/i18n/qt_translations.h"
 #include "ui/i18n/system_locale.h"
 
 #include <atomic>
@@ -32,7 +33,8 @@ QString resolve_language(const std::optional<QString>& saved_preference,
 QString get_language_preference() {
     const std::optional<QString> stored = store::get_setting(LANGUAGE_SETTING_KEY);
     // The system locale is only consulted while there is no valid choice.
-    const QString resolved = normalize_language(stored).value_or(detect_system_language(system_locale_name()));
+    const QString resolved =
+        normalize_language(stored).value_or(detect_system_language(system_locale_name()));
     if (stored != resolved) store::set_setting(LANGUAGE_SETTING_KEY, resolved);
     return resolved;
 }
@@ -40,6 +42,8 @@ QString get_language_preference() {
 QString set_language_preference(const QString& language) {
     const QString value = normalize_language(language).value_or(LANGUAGE_EN);
     store::set_setting(LANGUAGE_SETTING_KEY, value);
+    // Qt's own texts (dialog buttons, file dialogs) follow the choice.
+    apply_qt_translations(value);
     return value;
 }
 
