@@ -44,8 +44,7 @@ QStringList arguments_after_program(int argc, char** argv) {
 }
 
 void print_single_instance_error(const shell::SingleInstanceError& error) {
-    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s +
-                      error.message());
+    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s + error.message());
 }
 
 // Names, desktop entry and icon of the application object; the icon goes to the tray as well.

@@ -6,6 +6,7 @@
 #include "model/action_builders.h"
 #include "model/action_types.h"
 #include "model/key_group.h"
+#include "model/program_target.h"
 #include "store/button_configuration.h"
 #include "ui/config/button_config_dialog.h"
 #include "ui/config/studio_button_pictures.h"
@@ -86,7 +87,8 @@ private:
     }
 
     std::unique_ptr<ButtonConfigDialog> open_dialog(int position = 1) {
-        auto dialog = std::make_unique<ButtonConfigDialog>(store_.button(position), [this] { ++saved_; }, services());
+        auto dialog = std::make_unique<ButtonConfigDialog>(
+            store_.button(position), [this] { ++saved_; }, services());
         dialog->show();
         return dialog;
     }
@@ -259,8 +261,62 @@ private Q_SLOTS:
         // The chooser was set up for programs.
         QCOMPARE(file_requests_.size(), 1);
         QCOMPARE(file_requests_.first().title, u"Escolher programa ou atalho"_s);
-        QCOMPARE(file_requests_.first().selected_filter, u"Atalhos e programas (*.lnk *.url *.exe)"_s);
+        QCOMPARE(file_requests_.first().selected_filter, u"Programas e atalhos (*)"_s);
+        QCOMPARE(file_requests_.first().name_filters,
+                 (QStringList{u"Programas e atalhos (*)"_s, u"Atalhos de aplicativos (*.desktop)"_s,
+                              u"Programas (*)"_s, u"Todos os arquivos (*)"_s}));
+        // Executables have no extension here: the chooser lists them by their permission.
+        QCOMPARE(file_requests_.first().program_filters, QStringList{u"Programas e atalhos (*)"_s});
+        QCOMPARE(file_requests_.first().executable_filters, QStringList{u"Programas (*)"_s});
         QCOMPARE(file_requests_.first().file_name_label, u"Programa ou atalho"_s);
+    }
+
+    void a_desktop_entry_becomes_a_program_button_data() {
+        QTest::addColumn<QString>("card");
+        QTest::newRow("open program") << u"cardOpenProgram"_s;
+        QTest::newRow("open file") << u"cardOpenFile"_s;
+    }
+
+    void a_desktop_entry_becomes_a_program_button() {
+        QFETCH(QString, card);
+        // Not executable, as most installed entries are.
+        const QString entry = store_.path() + u"/org.exemplo.Calculadora.desktop"_s;
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "[Desktop Entry]\nType=Application\nName=Calculadora\nName[en]=Calculator\nExec=true\n"
+            "[Desktop Action novo]\nName=Nova\n");
+        file.close();
+        path_answer_ = entry;
+
+        auto dialog = open_dialog();
+        click(dialog.get(), card);
+        const auto actions = store::get_actions_for_button(store_.button_id());
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.first().type, model::ACTION_TYPE_OPEN_PROGRAM);
+        const std::optional<model::ProgramTarget> target =
+            model::try_parse_program_target(*actions.first().value);
+        QVERIFY(target);
+        QCOMPARE(target->path, entry);
+        QVERIFY(target->args.isEmpty());
+        QCOMPARE(store_.button().name, std::optional(u"Calculadora"_s));
+        QCOMPARE(saved_, 1);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void a_desktop_link_becomes_a_website_button() {
+        const QString entry = store_.path() + u"/Portal.desktop"_s;
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Link\nName=Portal da equipe\nURL=https://portal.test/equipe\n");
+        file.close();
+        path_answer_ = entry;
+
+        auto dialog = open_dialog();
+        click(dialog.get(), u"cardOpenProgram"_s);
+        QCOMPARE(stored_actions(store_.button_id()), QStringList{u"open_url=https://portal.test/equipe"_s});
+        QCOMPARE(store_.button().name, std::optional(u"Portal da equipe"_s));
+        QCOMPARE(favicon_fetches_, QStringList{u"%1 https://portal.test/equipe"_s.arg(store_.button_id())});
     }
 
     void choosers_are_set_up_per_kind() {
@@ -480,7 +536,8 @@ private Q_SLOTS:
         QVariantList records;
         for (const QString& action : actions) {
             const qsizetype equals = action.indexOf(u'=');
-            records.append(QVariantMap{{u"type"_s, action.left(equals)}, {u"value"_s, action.mid(equals + 1)}});
+            records.append(
+                QVariantMap{{u"type"_s, action.left(equals)}, {u"value"_s, action.mid(equals + 1)}});
         }
         const qint64 id = store_.button_id();
         store::configure_button_actions(id, u"Teste"_s, std::nullopt, records);

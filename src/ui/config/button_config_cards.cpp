@@ -39,6 +39,8 @@ void ButtonConfigDialog::choose_program() {
     request.name_filters = {t(u"file_dialog.shortcuts_programs"_s), t(u"file_dialog.shortcuts"_s),
                             t(u"file_dialog.programs"_s), t(u"file_dialog.all_files"_s)};
     request.selected_filter = request.name_filters.first();
+    request.program_filters = {t(u"file_dialog.shortcuts_programs"_s)};
+    request.executable_filters = {t(u"file_dialog.programs"_s)};
     request.accept_label = t(u"common.choose"_s);
     request.file_name_label = t(u"file_dialog.program_or_shortcut"_s);
     request.sidebar = sidebar_of({request.start_folder, QDir::homePath()});
@@ -78,7 +80,8 @@ void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
         return;
     }
     std::optional<model::Action> link;
-    if (!store_change([&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
+    if (!store_change(
+            [&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
         return;
     if (link) services_.fetch_favicon(button_id_, link->value.value_or(QString()), saved_notifier());
     finish_saved();

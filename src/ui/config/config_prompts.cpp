@@ -3,6 +3,7 @@
 #include "model/action_types.h"
 #include "ui/config/insert_text_dialog.h"
 #include "ui/config/insert_text_test_dialog.h"
+#include "ui/config/program_file_filter.h"
 #include "ui/config/system_action_dialog.h"
 #include "ui/config/themed_file_dialog.h"
 #include "ui/config/url_input_dialog.h"
@@ -23,17 +24,7 @@ namespace {
 
 std::optional<QString> run_file_dialog(QWidget* parent, const FileChoiceRequest& request) {
     ThemedFileDialog dialog(parent, request.title, request.start_folder);
-    if (request.folders_only) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(request.name_filters);
-        if (!request.selected_filter.isEmpty()) dialog.selectNameFilter(request.selected_filter);
-    }
-    if (!request.accept_label.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.accept_label);
-    if (!request.file_name_label.isEmpty()) dialog.setLabelText(QFileDialog::FileName, request.file_name_label);
-    if (!request.sidebar.isEmpty()) dialog.setSidebarUrls(request.sidebar);
+    configure_file_dialog(dialog, request);
     apply_dark_title_bar(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
@@ -112,6 +103,26 @@ void run_invalid_icon_box(QWidget* parent, const QString& message) {
 }
 
 }  // namespace
+
+void configure_file_dialog(QFileDialog& dialog, const FileChoiceRequest& request) {
+    if (request.folders_only) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (!request.program_filters.isEmpty() || !request.executable_filters.isEmpty()) {
+            // "(*)" would only confuse next to a name that says what is listed.
+            dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        }
+        dialog.setNameFilters(request.name_filters);
+        if (!request.selected_filter.isEmpty()) dialog.selectNameFilter(request.selected_filter);
+        install_program_file_filter(dialog, request.program_filters, request.executable_filters);
+    }
+    if (!request.accept_label.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.accept_label);
+    if (!request.file_name_label.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.file_name_label);
+    if (!request.sidebar.isEmpty()) dialog.setSidebarUrls(request.sidebar);
+}
 
 ConfigPrompts default_config_prompts() {
     ConfigPrompts prompts;
