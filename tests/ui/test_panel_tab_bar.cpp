@@ -202,11 +202,39 @@ private Q_SLOTS:
         QVERIFY(name.startsWith(tab->text()));
         QVERIFY(!tab->text().endsWith(u' '));
         QVERIFY(!tab->text().contains(u'…'));
-        const QFontMetrics metrics(panel_tab_font(fixture.bar->font()));
+        // Measured in the font the active tab draws its name in: the bold one of its style.
+        QVERIFY(tab->font().bold());
+        const QFontMetrics metrics(tab->font());
         QVERIFY(metrics.horizontalAdvance(tab->text()) <= PANEL_TAB_NAME_WIDTH);
         // One more character would not fit.
         QVERIFY(metrics.horizontalAdvance(name.left(tab->text().size() + 1)) > PANEL_TAB_NAME_WIDTH ||
                 name.at(tab->text().size()).isSpace());
+    }
+
+    void a_name_is_cut_in_the_font_of_its_tab_state() {
+        // Fits 100 pixels in the normal tab font, not in the bold one.
+        const QFont normal = panel_tab_font(QApplication::font());
+        QString name = u"Mmmmmmmmmmmmmmmmmmmm"_s;
+        while (QFontMetrics(normal).horizontalAdvance(name) > PANEL_TAB_NAME_WIDTH) name.chop(1);
+        QVERIFY(QFontMetrics(panel_tab_text_font(QApplication::font(), true)).horizontalAdvance(name) >
+                PANEL_TAB_NAME_WIDTH);
+        store::rename_tab(first_panel_id(), name);
+        const qint64 second = store::create_tab(u"Outro"_s, 6);
+        BarFixture fixture;
+        PanelTabButton* tab = fixture.tab(first_panel_id());
+        const auto drawn_width = [tab] { return QFontMetrics(tab->font()).horizontalAdvance(tab->text()); };
+        // Active: bold, so shorter than the stored name, and it fits the tab's text area.
+        QVERIFY(tab->font().bold());
+        QVERIFY(tab->text().size() < name.size());
+        QVERIFY(drawn_width() <= PANEL_TAB_NAME_WIDTH);
+        // Another panel chosen: the tab is drawn normally again and shows the whole name.
+        fixture.bar->select_tab(second);
+        QVERIFY(!tab->font().bold());
+        QCOMPARE(tab->text(), name);
+        QVERIFY(drawn_width() <= PANEL_TAB_NAME_WIDTH);
+        fixture.bar->select_tab(first_panel_id());
+        QVERIFY(tab->font().bold());
+        QVERIFY(drawn_width() <= PANEL_TAB_NAME_WIDTH);
     }
 
     void adding_an_empty_panel_data() {

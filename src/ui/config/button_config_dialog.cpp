@@ -18,6 +18,7 @@
 #include "ui/i18n/translate.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/styles.h"
+#include "ui/theme/text_fit.h"
 #include "ui/theme/title_bar.h"
 
 #include <QFrame>
@@ -284,6 +285,8 @@ QPushButton* ButtonConfigDialog::add_card(const QString& object_name, const QStr
     card->setDefault(false);
     card->setStyleSheet(config_styles::action_card());
     card->setEnabled(available);
+    // A name too long for one line ("Aplicativo instalado") goes on two rather than being cut.
+    set_fitted_button_text(card, t(text_key));
     return card;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/config/url_input_dialog.h"
 #include "ui/i18n/translate.h"
 #include "ui/theme/styles.h"
+#include "ui/theme/text_fit.h"
 #include "ui/theme/title_bar.h"
 
 #include <QDir>
@@ -70,6 +71,7 @@ bool run_system_confirmation(QWidget* parent, const QString& system_action) {
     QPushButton* cancel = box.addButton(t(u"common.cancel"_s), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
+    let_buttons_fit_their_text(&box);
     apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
     box.exec();
     // Closing the box any other way counts as cancel.
@@ -86,6 +88,7 @@ bool run_clear_confirmation(QWidget* parent) {
     box.setInformativeText(t(u"button.clear.help"_s));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
+    let_buttons_fit_their_text(&box);
     apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
     return box.exec() == QMessageBox::Yes;
 }
@@ -98,6 +101,7 @@ void run_invalid_icon_box(QWidget* parent, const QString& message) {
     box.setWindowTitle(t(u"button.icon.invalid"_s));
     box.setText(message);
     box.setStandardButtons(QMessageBox::Ok);
+    let_buttons_fit_their_text(&box);
     apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
     box.exec();
 }

@@ -114,7 +114,9 @@ private:
     void lay_out_tab_widgets();
     void update_tab_page_buttons();
     void style_tabs();
-    PanelTabButton* make_tab(const model::Panel& panel);
+    PanelTabButton* make_tab(const model::Panel& panel, bool active);
+    // The panel's name cut to the tab in the font it is drawn in (bold while active).
+    void set_tab_text(const PanelTabEntry& entry);
     QFont tab_font() const;
     int content_width() const;
     int index_of_visible(qint64 tab_id) const;

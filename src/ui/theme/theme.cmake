@@ -12,4 +12,5 @@ list(APPEND NUVERO_UI_SOURCES
   theme/application_palette.h theme/application_palette.cpp
   theme/title_bar.h theme/title_bar.cpp
   theme/theme_manager.h theme/theme_manager.cpp
-  theme/app_icon.h theme/app_icon.cpp)
+  theme/app_icon.h theme/app_icon.cpp
+  theme/text_fit.h theme/text_fit.cpp)
