@@ -181,6 +181,22 @@ private Q_SLOTS:
         const QStringList later = {u"cardInstalledApp"_s, u"cardShortcut"_s, u"cardMediaControl"_s, u"cardObs"_s};
         for (const QString& name : available) QVERIFY2(child(dialog.get(), name)->isEnabled(), qPrintable(name));
         for (const QString& name : later) QVERIFY2(!child(dialog.get(), name)->isEnabled(), qPrintable(name));
+        // The disabled ones say why, and are drawn apart: muted text on the page's own background.
+        for (const QString& name : later)
+            QCOMPARE(child(dialog.get(), name)->toolTip(), u"Ainda não disponível nesta versão."_s);
+        for (const QString& name : available) QVERIFY(child(dialog.get(), name)->toolTip().isEmpty());
+        const auto darkest = [](QWidget* widget) {
+            const QImage drawn = widget->grab().toImage();
+            int lightness = 255;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x)
+                    lightness = std::min(lightness, drawn.pixelColor(x, y).lightness());
+            }
+            return lightness;
+        };
+        const int usable = darkest(child(dialog.get(), u"cardOpenFolder"_s));
+        const int disabled = darkest(child(dialog.get(), u"cardMediaControl"_s));
+        QVERIFY2(disabled > usable + 30, qPrintable(u"%1 vs %2"_s.arg(disabled).arg(usable)));
         for (const QString& name : available + later) {
             QCOMPARE(child(dialog.get(), name)->size(), QSize(202, 88));
             QVERIFY(!child(dialog.get(), name)->isDefault());

@@ -331,6 +331,52 @@ private Q_SLOTS:
         QCOMPARE(stored, fixture.bar->clamp_panel_name_to_tab_width(QString(40, u'W')));
     }
 
+    void disabled_menu_entries_look_disabled_and_say_why() {
+        set_language_preference(LANGUAGE_PT_BR);
+        BarFixture fixture;
+        QMenu* menu = fixture.add_menu();
+        QVERIFY(menu != nullptr);
+        QVERIFY(menu->toolTipsVisible());
+        QAction* empty = menu->findChild<QAction*>(u"AddPanelMenuEmpty"_s);
+        QAction* templates = menu->findChild<QAction*>(u"AddPanelMenuTemplates"_s);
+        QVERIFY(empty->isEnabled());
+        QVERIFY(!templates->isEnabled());
+        QCOMPARE(templates->toolTip(), u"Ainda não disponível nesta versão."_s);
+        // Drawn with the muted colour: its darkest pixel is clearly lighter than the usable entry's.
+        QTRY_VERIFY(menu->isVisible());
+        const QImage drawn = menu->grab().toImage();
+        const auto darkest = [&drawn, menu](QAction* action) {
+            const QRect area = menu->actionGeometry(action);
+            int lightness = 255;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x)
+                    lightness = std::min(lightness, drawn.pixelColor(x, y).lightness());
+            }
+            return lightness;
+        };
+        QVERIFY2(darkest(templates) > darkest(empty) + 30,
+                 qPrintable(u"%1 vs %2"_s.arg(darkest(templates)).arg(darkest(empty))));
+        menu->close();
+
+        QMenu* tab_menu = fixture.tab_menu(first_panel_id());
+        QVERIFY(tab_menu->toolTipsVisible());
+        QCOMPARE(tab_menu->findChild<QAction*>(u"PanelTabMenuDelete"_s)->toolTip(),
+                 u"O único painel não pode ser excluído."_s);
+        QVERIFY(tab_menu->findChild<QAction*>(u"PanelTabMenuRename"_s)->toolTip().isEmpty() ||
+                tab_menu->findChild<QAction*>(u"PanelTabMenuRename"_s)->toolTip() == u"Renomear painel"_s);
+    }
+
+    void a_full_bar_says_why_no_panel_can_be_added() {
+        set_language_preference(LANGUAGE_PT_BR);
+        while (store::get_tabs().size() < MAX_PANELS)
+            store::create_tab(u"P%1"_s.arg(store::get_tabs().size() + 1), 6);
+        BarFixture fixture;
+        QMenu* menu = fixture.add_menu();
+        QAction* empty = menu->findChild<QAction*>(u"AddPanelMenuEmpty"_s);
+        QVERIFY(!empty->isEnabled());
+        QCOMPARE(empty->toolTip(), u"Limite de 20 painéis atingido."_s);
+    }
+
     void a_single_panel_cannot_be_deleted_or_dragged() {
         BarFixture fixture;
         QMenu* menu = fixture.tab_menu(first_panel_id());

@@ -285,6 +285,8 @@ QPushButton* ButtonConfigDialog::add_card(const QString& object_name, const QStr
     card->setDefault(false);
     card->setStyleSheet(config_styles::action_card());
     card->setEnabled(available);
+    // A disabled card says why, until its input exists.
+    if (!available) card->setToolTip(t(u"common.not_available_yet"_s));
     // A name too long for one line ("Aplicativo instalado") goes on two rather than being cut.
     set_fitted_button_text(card, t(text_key));
     return card;
