@@ -163,9 +163,8 @@ int main(int argc, char** argv) {
         exit_code = run_studio(argc, argv);
     } catch (const std::exception& error) {
         // Start-up failures (an unwritable data folder, a broken store) end the Studio with one record.
-        shell::print_error_line(
-            QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
-                .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
+        shell::print_error_line(QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
+                                    .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
     }
     shell::shutdown_logging();
     return exit_code;

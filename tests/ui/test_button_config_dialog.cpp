@@ -87,8 +87,7 @@ private:
     }
 
     std::unique_ptr<ButtonConfigDialog> open_dialog(int position = 1) {
-        auto dialog = std::make_unique<ButtonConfigDialog>(
-            store_.button(position), [this] { ++saved_; }, services());
+        auto dialog = std::make_unique<ButtonConfigDialog>(store_.button(position), [this] { ++saved_; }, services());
         dialog->show();
         return dialog;
     }
@@ -552,8 +551,7 @@ private Q_SLOTS:
         QVariantList records;
         for (const QString& action : actions) {
             const qsizetype equals = action.indexOf(u'=');
-            records.append(
-                QVariantMap{{u"type"_s, action.left(equals)}, {u"value"_s, action.mid(equals + 1)}});
+            records.append(QVariantMap{{u"type"_s, action.left(equals)}, {u"value"_s, action.mid(equals + 1)}});
         }
         const qint64 id = store_.button_id();
         store::configure_button_actions(id, u"Teste"_s, std::nullopt, records);

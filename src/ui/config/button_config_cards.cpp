@@ -80,8 +80,7 @@ void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
         return;
     }
     std::optional<model::Action> link;
-    if (!store_change(
-            [&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
+    if (!store_change([&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
         return;
     if (link) services_.fetch_favicon(button_id_, link->value.value_or(QString()), saved_notifier());
     finish_saved();
