@@ -512,13 +512,26 @@ void TestTheme::app_icon_from_file() {
 }
 
 void TestTheme::app_icon_is_not_applied_when_missing() {
+    // Without an icon file next to the program, windows and the tray get the compiled-in Studio icon.
     QVERIFY(windows_app_icon_file().endsWith(u"/branding/app_icon/windows/nuvero_studio.ico"_s));
     if (QFileInfo::exists(windows_app_icon_file())) QSKIP("an icon is installed next to this build");
     QWidget window;
-    const qint64 before = window.windowIcon().cacheKey();
     apply_app_icon(&window);
-    QCOMPARE(window.windowIcon().cacheKey(), before);
-    QVERIFY(load_app_icon().isNull());
+    const QIcon icon = window.windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.cacheKey(), window.windowIcon().cacheKey());
+    for (const int size : {16, 22, 32, 48, 64, 128, 256}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    }
+    QVERIFY(!load_app_icon().isNull());
+    // The drawing is the packaged SVG's: transparent around the phone, its indigo body, its dark screen.
+    const QImage drawn = builtin_app_icon().pixmap(128, 128).toImage();
+    QCOMPARE(drawn.size(), QSize(128, 128));
+    QCOMPARE(drawn.pixelColor(4, 64).alpha(), 0);
+    const QColor body = drawn.pixelColor(32, 64);
+    QVERIFY2(body.alpha() == 255 && body.blue() > 150 && body.blue() > body.red() + 40,
+             qPrintable(body.name()));
+    QCOMPARE(drawn.pixelColor(38, 64), QColor(u"#111827"_s));
     apply_app_icon(nullptr);
 }
 

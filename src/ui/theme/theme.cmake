@@ -1,5 +1,10 @@
 # Palettes, metrics, style builders, the theme manager, title-bar colouring and the application icon.
+# The Studio's own icon (packaging/nuvero-studio.svg) is compiled in and drawn with Qt's SVG renderer.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
+set(CMAKE_AUTORCC ON)
+list(APPEND NUVERO_UI_DEPS Qt6::Svg)
 list(APPEND NUVERO_UI_SOURCES
+  theme/nuvero_ui_theme.qrc
   theme/palette.h theme/palette.cpp
   theme/metrics.h
   theme/fixed_colors.h
