@@ -9,6 +9,7 @@
 #include "ui/pairing/pairing_payload.h"
 #include "ui/pairing/qr_image.h"
 #include "ui/theme/app_icon.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/title_bar.h"
 
@@ -45,8 +46,9 @@ void log_image_error(const QString& reason) {
     shell::print_line(u"[PAIRING_QR] IMAGE_SAVE_ERROR="_s + reason);
 }
 
-QLabel* make_label(const QString& text, const QString& style, const QString& object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+template <typename Label = QLabel>
+Label* make_label(const QString& text, const QString& style, const QString& object_name, QWidget* parent) {
+    auto* label = new Label(text, parent);
     label->setObjectName(object_name);
     label->setStyleSheet(style);
     label->setAlignment(Qt::AlignCenter);
@@ -128,7 +130,9 @@ void QRDialog::build_layout() {
     }
     layout->addWidget(image_label, 0, Qt::AlignHCenter);
 
-    status_label_ = make_label(PAIRING_QR_WAITING_TEXT, styles::dialog_accent_text(14), u"PairingQrStatus"_s, this);
+    // Its ✅ is drawn, so it shows in colour without an emoji font.
+    status_label_ = make_label<MarkedLabel>(PAIRING_QR_WAITING_TEXT, styles::dialog_accent_text(14),
+                                            u"PairingQrStatus"_s, this);
     layout->addWidget(status_label_);
 
     const QString server_info = QStringList{u"Servidor local:"_s,

@@ -16,6 +16,7 @@
 #include "ui/studio/system_action_confirmation.h"
 #include "ui/tabs/panel_questions.h"
 #include "ui/tabs/panel_tab_bar.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/theme_manager.h"
@@ -151,7 +152,8 @@ QFrame* StudioScreen::build_status_frame() {
     status_frame_->setObjectName(u"ConnectionStatusFrame"_s);
     auto* row = new QHBoxLayout(status_frame_);
 
-    status_label_ = new QLabel(status_frame_);
+    // Its 🔴 and 🟢 are drawn, so they show in colour without an emoji font.
+    status_label_ = new MarkedLabel(QString(), status_frame_);
     status_label_->setObjectName(u"ConnectionStatusLabel"_s);
     row->addWidget(status_label_);
     row->addStretch(1);

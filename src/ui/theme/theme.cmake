@@ -18,4 +18,5 @@ list(APPEND NUVERO_UI_SOURCES
   theme/title_bar.h theme/title_bar.cpp
   theme/theme_manager.h theme/theme_manager.cpp
   theme/app_icon.h theme/app_icon.cpp
-  theme/text_fit.h theme/text_fit.cpp)
+  theme/text_fit.h theme/text_fit.cpp
+  theme/marked_label.h theme/marked_label.cpp)
