@@ -26,6 +26,7 @@ public:
     std::atomic<quint16> port{0};
     // Connections accepted and not yet answered (being served or waiting for a worker).
     std::atomic<int> in_service{0};
+    ServerStartErrorSlot start_error;
 
     bool publish(QEventLoop* loop, quint16 bound_port) {
         std::lock_guard lock(mutex_);
@@ -43,6 +44,7 @@ public:
     }
     // Before a (re)start: forgets an earlier stop request.
     void reset() {
+        start_error.clear();
         std::lock_guard lock(mutex_);
         stop_requested_ = false;
     }
@@ -93,6 +95,9 @@ void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const 
         {
             IconTcpServer server(state, options, pool);
             if (!server.listen(QHostAddress(options.host), options.port)) {
+                state->start_error.set({options.port,
+                                        server.serverError() == QAbstractSocket::AddressInUseError,
+                                        server.errorString()});
                 shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") + server.errorString());
                 return;
             }
@@ -144,6 +149,8 @@ void IconHttpServer::stop() {
 }
 
 bool IconHttpServer::is_listening() const { return state_->listening.load(); }
+
+std::optional<ServerStartError> IconHttpServer::start_error() const { return state_->start_error.get(); }
 
 quint16 IconHttpServer::port() const { return state_->port.load(); }
 

@@ -4,12 +4,14 @@
 // folder are parameters so tests can use 127.0.0.1, a free port and their own folder.
 
 #include "link/icon_files.h"
+#include "link/server_start_error.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -46,6 +48,8 @@ public:
     // Any thread.
     bool is_listening() const;
     quint16 port() const;
+    // Why the server could not start listening; nothing while it listens or is still starting.
+    std::optional<ServerStartError> start_error() const;
 
     class State;
 

@@ -11,3 +11,7 @@ if(TARGET nuvero_ui)
   nuvero_test(test_studio_editing SOURCES test_studio_editing.cpp windows_test_support.h deck_test_support.h
               DEPS nuvero_ui nuvero_link)
 endif()
+if(TARGET nuvero_ui)
+  # A port another program holds at start, shown by the status area and the pairing dialog.
+  nuvero_test(test_link_problem SOURCES test_link_problem.cpp windows_test_support.h DEPS nuvero_ui nuvero_link)
+endif()

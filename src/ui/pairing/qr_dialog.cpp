@@ -8,6 +8,7 @@
 #include "shell/paths.h"
 #include "ui/pairing/pairing_payload.h"
 #include "ui/pairing/qr_image.h"
+#include "ui/studio/link_problem.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/marked_label.h"
 #include "ui/theme/styles.h"
@@ -39,6 +40,7 @@ QRDialogOptions with_defaults(QRDialogOptions options) {
     if (!options.connected_client_count) options.connected_client_count = [] { return link::get_connected_client_count(); };
     if (!options.local_ip) options.local_ip = [] { return shell::get_local_ip(); };
     if (!options.rotate_pair_code) options.rotate_pair_code = [] { return link::rotate_pair_code(); };
+    if (!options.link_problem) options.link_problem = &current_link_problem_text_in_portuguese;
     return options;
 }
 
@@ -152,7 +154,14 @@ void QRDialog::update_status() {
     } catch (...) {
         count = 0;  // an unreadable count reads as "nobody yet"
     }
-    status_label_->setText(pairing_status_text(count));
+    QString problem;
+    try {
+        if (count == 0) problem = options_.link_problem();
+    } catch (...) {
+        problem.clear();
+    }
+    // No phone can arrive while the port is taken: say so instead of waiting.
+    status_label_->setText(problem.isEmpty() ? pairing_status_text(count) : problem);
     if (count > 0 && !close_scheduled_) {
         close_scheduled_ = true;
         QTimer::singleShot(options_.close_delay_ms, this, &QDialog::accept);
