@@ -51,6 +51,7 @@ private:
     QStringList confirmations_;
     int clear_questions_ = 0;
     QStringList invalid_icon_messages_;
+    QStringList unusable_item_reasons_;
     QList<QPair<qint64, bool>> executed_;
     int saved_ = 0;
     int broadcasts_ = 0;
@@ -82,7 +83,12 @@ private:
             ++clear_questions_;
             return confirm_answer_;
         };
-        prompts.show_invalid_icon = [this](QWidget*, const QString& message) { invalid_icon_messages_.append(message); };
+        prompts.show_invalid_icon = [this](QWidget*, const QString& message) {
+            invalid_icon_messages_.append(message);
+        };
+        prompts.show_unusable_item = [this](QWidget*, const QString& reason) {
+            unusable_item_reasons_.append(reason);
+        };
         return services;
     }
 
@@ -130,6 +136,7 @@ private Q_SLOTS:
         confirmations_.clear();
         clear_questions_ = 0;
         invalid_icon_messages_.clear();
+        unusable_item_reasons_.clear();
         executed_.clear();
         saved_ = 0;
         broadcasts_ = 0;
@@ -354,24 +361,35 @@ private Q_SLOTS:
     void cancelled_or_refused_inputs_change_nothing_data() {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("answer");  // "<cancel>": the input was closed
-        QTest::newRow("website cancelled") << u"cardOpenUrl"_s << u"<cancel>"_s;
-        QTest::newRow("blank website") << u"cardOpenUrl"_s << u"   "_s;
-        QTest::newRow("text cancelled") << u"cardInsertText"_s << u"<cancel>"_s;
-        QTest::newRow("blank text") << u"cardInsertText"_s << u"\n \t"_s;
-        QTest::newRow("text too long") << u"cardInsertText"_s << QString(1001, u'x');
-        QTest::newRow("system cancelled") << u"cardSystem"_s << u"<cancel>"_s;
-        QTest::newRow("unknown system action") << u"cardSystem"_s << u"reboot"_s;
-        QTest::newRow("file cancelled") << u"cardOpenFile"_s << u"<cancel>"_s;
-        QTest::newRow("missing file") << u"cardOpenFile"_s << u"/nowhere/at/all.txt"_s;
-        QTest::newRow("windows shortcut") << u"cardOpenProgram"_s << u"<home>/Atalho.lnk"_s;
-        QTest::newRow("shortcut to a script") << u"cardOpenProgram"_s << u"<home>/Mau.url"_s;
+        QTest::addColumn<QString>("reason");  // why a chosen item cannot be used; empty: nothing is shown
+        QTest::newRow("website cancelled") << u"cardOpenUrl"_s << u"<cancel>"_s << QString();
+        QTest::newRow("blank website") << u"cardOpenUrl"_s << u"   "_s << QString();
+        QTest::newRow("text cancelled") << u"cardInsertText"_s << u"<cancel>"_s << QString();
+        QTest::newRow("blank text") << u"cardInsertText"_s << u"\n \t"_s << QString();
+        QTest::newRow("text too long") << u"cardInsertText"_s << QString(1001, u'x') << QString();
+        QTest::newRow("system cancelled") << u"cardSystem"_s << u"<cancel>"_s << QString();
+        QTest::newRow("unknown system action") << u"cardSystem"_s << u"reboot"_s << QString();
+        QTest::newRow("file cancelled") << u"cardOpenFile"_s << u"<cancel>"_s << QString();
+        QTest::newRow("missing file")
+            << u"cardOpenFile"_s << u"/nowhere/at/all.txt"_s << u"Caminho inexistente"_s;
+        QTest::newRow("windows shortcut")
+            << u"cardOpenProgram"_s << u"<home>/Atalho.lnk"_s << u"Atalho nao suportado"_s;
+        QTest::newRow("shortcut to a script") << u"cardOpenProgram"_s << u"<home>/Mau.url"_s
+                                              << u"Não foi possível identificar este atalho da Internet."_s;
+        QTest::newRow("menu folder entry")
+            << u"cardOpenProgram"_s << u"<home>/Menu.desktop"_s << u"Atalho nao suportado"_s;
     }
 
     void cancelled_or_refused_inputs_change_nothing() {
         QFETCH(QString, card);
         QFETCH(QString, answer);
+        QFETCH(QString, reason);
         const QString home = store_.path();
         QFile(home + u"/Atalho.lnk"_s).open(QIODevice::WriteOnly);
+        QFile menu(home + u"/Menu.desktop"_s);
+        QVERIFY(menu.open(QIODevice::WriteOnly));
+        menu.write("[Desktop Entry]\nType=Directory\nName=Jogos\n");
+        menu.close();
         QFile bad(home + u"/Mau.url"_s);
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("[InternetShortcut]\nURL=javascript:alert(1)\n");
@@ -388,6 +406,8 @@ private Q_SLOTS:
         QCOMPARE(saved_, 0);
         QCOMPARE(broadcasts_, 0);
         QVERIFY(dialog->isVisible());
+        // A chosen item that cannot be used is explained; a cancelled or blank input needs no word.
+        QCOMPARE(unusable_item_reasons_, reason.isEmpty() ? QStringList() : QStringList{reason});
     }
 
     void a_configured_button_shows_its_state() {

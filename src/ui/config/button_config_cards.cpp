@@ -77,11 +77,18 @@ void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
     const DropTarget target = interpret_chosen_path(*path, *services_.pictures);
     if (target.kind == DROP_KIND_UNSUPPORTED) {
         shell::print_line(u"[BUTTON_CONFIG] UNSUPPORTED_ITEM="_s + target.reason);
+        // The user chose it on purpose: silence would read as the dialog being broken.
+        services_.prompts.show_unusable_item(this, target.reason);
         return;
     }
     std::optional<model::Action> link;
-    if (!store_change([&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
+    QString refusal;
+    if (!store_change(
+            [&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); },
+            &refusal)) {
+        services_.prompts.show_unusable_item(this, refusal);
         return;
+    }
     if (link) services_.fetch_favicon(button_id_, link->value.value_or(QString()), saved_notifier());
     finish_saved();
 }

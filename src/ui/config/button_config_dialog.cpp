@@ -397,19 +397,25 @@ void ButtonConfigDialog::clear_button() {
     finish_saved();
 }
 
-bool ButtonConfigDialog::store_change(const std::function<void()>& change) noexcept {
+bool ButtonConfigDialog::store_change(const std::function<void()>& change, QString* refusal) noexcept {
+    QString message;
     try {
         change();
         return true;
     } catch (const model::ValidationError& error) {
-        shell::print_line(u"[BUTTON_CONFIG] REFUSED="_s + error.message());
+        message = error.message();
+        shell::print_line(u"[BUTTON_CONFIG] REFUSED="_s + message);
     } catch (const store::StoreError& error) {
-        shell::print_line(u"[BUTTON_CONFIG] STORE_ERROR="_s + error.message());
+        message = error.message();
+        shell::print_line(u"[BUTTON_CONFIG] STORE_ERROR="_s + message);
     } catch (const std::exception& error) {
-        shell::print_line(u"[BUTTON_CONFIG] ERROR="_s + QString::fromUtf8(error.what()));
+        message = QString::fromUtf8(error.what());
+        shell::print_line(u"[BUTTON_CONFIG] ERROR="_s + message);
     } catch (...) {
+        message = u"erro desconhecido"_s;
         shell::print_line(u"[BUTTON_CONFIG] ERROR=unknown"_s);
     }
+    if (refusal) *refusal = message;
     return false;
 }
 

@@ -106,6 +106,23 @@ void run_invalid_icon_box(QWidget* parent, const QString& message) {
     box.exec();
 }
 
+// The box a dropped item that cannot be used gets, with the reason below its text.
+void run_unusable_item_box(QWidget* parent, const QString& reason) {
+    QMessageBox box(parent);
+    box.setObjectName(u"unusableItemBox"_s);
+    box.setIcon(QMessageBox::Warning);
+    box.setStyleSheet(styles::dialog());
+    box.setWindowTitle(u"Item não compatível"_s);
+    box.setText(u"Não foi possível identificar este item como aplicativo, arquivo ou pasta compatível."_s);
+    box.setInformativeText(reason);
+    QPushButton* understood = box.addButton(u"Entendi"_s, QMessageBox::AcceptRole);
+    box.setDefaultButton(understood);
+    box.setEscapeButton(understood);
+    let_buttons_fit_their_text(&box);
+    apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
+    box.exec();
+}
+
 }  // namespace
 
 void configure_file_dialog(QFileDialog& dialog, const FileChoiceRequest& request) {
@@ -138,6 +155,7 @@ ConfigPrompts default_config_prompts() {
     prompts.confirm_system_action = run_system_confirmation;
     prompts.confirm_clear = run_clear_confirmation;
     prompts.show_invalid_icon = run_invalid_icon_box;
+    prompts.show_unusable_item = run_unusable_item_box;
     return prompts;
 }
 
@@ -151,6 +169,7 @@ ConfigPrompts with_default_prompts(ConfigPrompts prompts) {
     if (!prompts.confirm_system_action) prompts.confirm_system_action = defaults.confirm_system_action;
     if (!prompts.confirm_clear) prompts.confirm_clear = defaults.confirm_clear;
     if (!prompts.show_invalid_icon) prompts.show_invalid_icon = defaults.show_invalid_icon;
+    if (!prompts.show_unusable_item) prompts.show_unusable_item = defaults.show_unusable_item;
     return prompts;
 }
 

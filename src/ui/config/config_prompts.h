@@ -48,6 +48,9 @@ struct ConfigPrompts {
     std::function<bool(QWidget* parent)> confirm_clear;
     // Shows why a picture cannot become the button's icon.
     std::function<void(QWidget* parent, const QString& message)> show_invalid_icon;
+    // Shows that a chosen file, folder or shortcut cannot be used on a button, and why (a fixed
+    // Portuguese reason such as "Caminho inexistente").
+    std::function<void(QWidget* parent, const QString& reason)> show_unusable_item;
 };
 
 // Sets a file dialog up as `request` asks (mode, filters, labels, side bar).
