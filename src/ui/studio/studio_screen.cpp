@@ -162,9 +162,10 @@ QFrame* StudioScreen::build_status_frame() {
     // Shown only while a server could not start: phones would otherwise wait for a Studio they never reach.
     problem_label_ = new MarkedLabel(QString(), status_frame_);
     problem_label_->setObjectName(u"LinkProblemLabel"_s);
+    problem_label_->setWordWrap(true);  // a narrow window wraps it instead of growing
     problem_label_->hide();
-    row->addWidget(problem_label_);
-    row->addStretch(1);
+    row->addWidget(problem_label_, 1);  // takes the free width while shown
+    row->addStretch(0);
 
     qr_button_ = new QPushButton(status_frame_);
     qr_button_->setObjectName(u"QrCodeButton"_s);
