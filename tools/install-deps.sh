@@ -16,6 +16,8 @@ for package in "${wanted[@]}"; do
   status="$(dpkg-query -W -f='${Status}' "${package}" 2>/dev/null || true)"
   [[ "${status}" == "install ok installed" ]] || missing+=("${package}")
 done
+# The browser test's tools come through npm; some builds of nodejs carry npm, Debian's does not.
+if [[ "${kind}" == test ]] && ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 as_root=()

@@ -96,11 +96,19 @@ bool activate_existing_program_window(const model::ProgramTarget& target, const 
     return false;
 }
 
-// The stored working folder while it exists, else the program's own folder, else none (the Studio's).
-QString working_folder_for(const model::ProgramTarget& target, const QString& program) {
+// The stored working folder while it exists, else none (the program starts in the Studio's own folder).
+QString stored_working_folder(const model::ProgramTarget& target) {
     if (!target.working_dir.isEmpty() && QFileInfo(target.working_dir).isDir()) {
         return QFileInfo(target.working_dir).absoluteFilePath();
     }
+    return {};
+}
+
+// With arguments, a program without a usable stored folder runs in its own folder: a launcher or updater
+// finds its files there.
+QString working_folder_with_arguments(const model::ProgramTarget& target, const QString& program) {
+    const QString stored = stored_working_folder(target);
+    if (!stored.isEmpty()) return stored;
     const QString folder = QFileInfo(program).absolutePath();
     return QFileInfo(folder).isDir() ? folder : QString();
 }
@@ -119,7 +127,8 @@ shell::OrderedJson open_like_double_click(const model::ProgramTarget& target, co
         return started_or_error(outcome);
     }
     if (file.isFile() && file.isExecutable()) {
-        return started_or_error(environment.process_launcher->start_program(path, {}, working_folder_for(target, path)));
+        return started_or_error(
+            environment.process_launcher->start_program(path, {}, stored_working_folder(target)));
     }
     if (!environment.opener) return program_error(u"nenhum programa para abrir configurado"_s);
     const platform::OpenOutcome opened =
@@ -158,8 +167,10 @@ shell::OrderedJson start_classic_program(const model::ProgramTarget& target, con
     if (arguments.isEmpty() && file.exists()) return open_like_double_click(target, file, environment);
     // Absolute, so a relative path still names the same file once the new process is in its own folder.
     const QString program = file.exists() ? QDir::cleanPath(file.absoluteFilePath()) : found_on_path;
-    return started_or_error(
-        environment.process_launcher->start_program(program, arguments, working_folder_for(target, program)));
+    // A command found on PATH without arguments starts where the Studio is, as from a command line.
+    const QString folder =
+        arguments.isEmpty() ? stored_working_folder(target) : working_folder_with_arguments(target, program);
+    return started_or_error(environment.process_launcher->start_program(program, arguments, folder));
 }
 
 shell::OrderedJson run_open_program(const QString& value, const ActionEnvironment& environment) {

@@ -1,6 +1,8 @@
 // The Studio's entry point: the start-up sequence, the event loop and the shutdown.
 
 #include "actions/environment.h"
+#include "app/backup_commands.h"
+#include "app/pairing_address_file.h"
 #include "app/reset_switches.h"
 #include "app/server_ports.h"
 #include "icons/asset_cleanup.h"
@@ -10,6 +12,7 @@
 #include "platform/backends.h"
 #include "programs/studio_button_images.h"
 #include "shell/app_info.h"
+#include "shell/error_type_name.h"
 #include "shell/identity.h"
 #include "shell/logging.h"
 #include "shell/single_instance.h"
@@ -25,6 +28,7 @@
 #include "ui/tray/window_activation.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QJsonObject>
 
@@ -44,7 +48,8 @@ QStringList arguments_after_program(int argc, char** argv) {
 }
 
 void print_single_instance_error(const shell::SingleInstanceError& error) {
-    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s + error.message());
+    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s +
+                      error.message());
 }
 
 // Names, desktop entry and icon of the application object; the icon goes to the tray as well.
@@ -71,12 +76,12 @@ QJsonObject prepare_local_data() {
 
 // The desktop seams presses and windows use, then the two servers for the phone. The store is complete
 // by now: phone messages may arrive from here on.
-void start_phone_link(const app::ServerPorts& ports) {
+void start_phone_link(const app::ServerPorts& ports,
+                      const std::shared_ptr<programs::StudioButtonImages>& images) {
     const platform::PlatformBackends backends = platform::make_platform_backends();
     actions::install_action_environment(actions::action_environment_from(backends));
     ui::install_title_bar_theme(backends.title_bar_theme);
 
-    const auto images = std::make_shared<programs::StudioButtonImages>();
     link::WebSocketServerOptions websocket;
     websocket.port = ports.websocket;
     websocket.images = images;
@@ -88,13 +93,36 @@ void start_phone_link(const app::ServerPorts& ports) {
 
     link::IconHttpServerOptions icon_server;
     icon_server.port = ports.icon_http;
+    icon_server.remote_websocket_port = ports.websocket;
     link::start_icon_http_server(std::move(icon_server));
 }
 
-ui::StudioScreenServices screen_services(const app::ServerPorts& ports) {
+// What a restore uses to draw the buttons' pictures again.
+backup::RestorePictures restore_pictures(const programs::StudioButtonImages* images) {
+    backup::RestorePictures pictures;
+    pictures.images = images;
+    return pictures;
+}
+
+ui::StudioScreenServices screen_services(const app::ServerPorts& ports,
+                                         const std::shared_ptr<programs::StudioButtonImages>& images) {
     ui::StudioScreenServices services;
     services.pairing.port = ports.websocket;
+    services.backup_files.pictures = restore_pictures(images.get());
+    services.pairing.icon_port = ports.icon_http;
     return services;
+}
+
+// "--export-backup FILE" / "--restore-backup FILE": no window, no servers. The application object is
+// there for drawing pictures and for the local socket, on the offscreen platform since nothing is shown.
+int run_backup_command(int argc, char** argv, const app::BackupCommand& command) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    shell::SingleInstanceCoordinator coordinator(&platform::make_instance_lock);
+    const programs::StudioButtonImages images;
+    const int exit_code = app::run_backup_command(command, coordinator, restore_pictures(&images));
+    shell::print_line(u"[APP] SHUTDOWN exit_code=%1"_s.arg(exit_code));
+    return exit_code;
 }
 
 // An ordinary start shows the window; a start at log-on keeps it in the notification area, or shows it
@@ -114,7 +142,11 @@ int run_studio(int argc, char** argv) {
     shell::apply_windows_app_user_model_id(shell::APP_USER_MODEL_ID);
     shell::configure_logging();
     shell::print_line(u"[APP] STARTUP"_s);
-    const bool startup = shell::is_startup_launch(arguments_after_program(argc, argv));
+    const QStringList arguments = arguments_after_program(argc, argv);
+    if (const std::optional<app::BackupCommand> command = app::backup_command_from_arguments(arguments)) {
+        return run_backup_command(argc, argv, *command);
+    }
+    const bool startup = shell::is_startup_launch(arguments);
 
     // Before any application object: a second Studio never builds a user interface.
     shell::SingleInstanceCoordinator coordinator(&platform::make_instance_lock);
@@ -139,12 +171,18 @@ int run_studio(int argc, char** argv) {
     // The language is known once the store is: Qt's own dialog texts follow it from the first window on.
     ui::apply_qt_translations_for_current_language();
     const app::ServerPorts ports = app::server_ports_from_environment();
-    start_phone_link(ports);
+    const auto images = std::make_shared<programs::StudioButtonImages>();
+    start_phone_link(ports, images);
+    app::write_pairing_address_when_asked(ports.icon_http);
 
-    ui::MainWindow window(identity, screen_services(ports));
+    ui::MainWindow window(identity, screen_services(ports, images));
     ui::SystemTrayController tray(&application, &window, app_icon);
     // An activation that arrived while the window was being built is carried out now.
     coordinator.attach_window(ui::window_activator(&window));
+    // A later "--restore-backup FILE" is carried out here, so the phones get the new panels at once.
+    coordinator.set_restore_handler([&window](const QString& path, std::function<void(const QString&)> done) {
+        window.screen()->backup_files()->restore_without_questions(path, std::move(done));
+    });
     present_main_window(window, startup, tray);
 
     const int exit_code = QApplication::exec();
@@ -164,7 +202,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         // Start-up failures (an unwritable data folder, a broken store) end the Studio with one record.
         shell::print_error_line(QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
-                                    .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
+                                    .arg(shell::error_type_name(error), QString::fromUtf8(error.what())));
     }
     shell::shutdown_logging();
     return exit_code;

@@ -76,8 +76,9 @@ protected:
             return;
         }
         state_->in_service.fetch_add(1);
-        pool_.start([state = state_, descriptor, folder = options_.folder, timeout = options_.request_timeout]() {
-            serve_icon_request(descriptor, folder, timeout);
+        pool_.start([state = state_, descriptor, folder = options_.folder, timeout = options_.request_timeout,
+                     remote_port = options_.remote_websocket_port]() {
+            serve_icon_request(descriptor, folder, timeout, remote_port);
             state->in_service.fetch_sub(1);
         });
     }

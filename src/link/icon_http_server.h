@@ -1,10 +1,12 @@
 #pragma once
-// The small HTTP server the phone fetches button images from (GET /icons/{file}). It listens on a thread
+// The small HTTP server the phone fetches button images from (GET /icons/{file}); it also serves the
+// browser remote (GET /remote/). It listens on a thread
 // of its own and answers each request on a thread of a small pool; it only reads files. Host, port and
 // folder are parameters so tests can use 127.0.0.1, a free port and their own folder.
 
 #include "link/icon_files.h"
 #include "link/server_start_error.h"
+#include "link/websocket_constants.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -27,6 +29,8 @@ struct IconHttpServerOptions {
     // Requests answered at the same time; further connections wait in line, up to max_waiting.
     int max_workers = 8;
     int max_waiting = 64;
+    // The WebSocket port the browser remote (served under /remote/) connects to.
+    quint16 remote_websocket_port = PORT;
 };
 
 // Limits on what is read from a client: the request line and the headers together.

@@ -2,6 +2,7 @@
 
 #include "link/icon_http_server.h"
 #include "link/icon_request.h"
+#include "link/remote_files.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -77,7 +78,13 @@ HeadResult read_request_head(QTcpSocket& socket, QByteArray& head, const QDeadli
     }
 }
 
-void serve(QTcpSocket& socket, const QString& folder, const QDeadlineTimer& deadline) {
+void answer_remote(QTcpSocket& socket, const HttpAnswer& answer, const QDeadlineTimer& deadline) {
+    write_all(socket, http_response_head(answer.status, answer.reason, answer.headers) + answer.body,
+              deadline);
+}
+
+void serve(QTcpSocket& socket, const QString& folder, quint16 remote_websocket_port,
+           const QDeadlineTimer& deadline) {
     QByteArray head;
     switch (read_request_head(socket, head, deadline)) {
         case HeadResult::Complete: break;
@@ -93,7 +100,11 @@ void serve(QTcpSocket& socket, const QString& folder, const QDeadlineTimer& dead
     if (!request) return answer_error(socket, 400, "Bad Request", deadline);
     if (request->method != "GET") return answer_error(socket, 501, "Not Implemented", deadline, {{"Allow", "GET"}});
 
-    const std::optional<QString> name = icon_file_name_from_path(request_target_path(request->target));
+    const QByteArray target_path = request_target_path(request->target);
+    if (is_remote_path(target_path)) {
+        return answer_remote(socket, remote_answer(target_path, remote_websocket_port), deadline);
+    }
+    const std::optional<QString> name = icon_file_name_from_path(target_path);
     const std::optional<QString> path = name ? resolve_icon_file(folder, *name) : std::nullopt;
     if (!path) return answer_error(socket, 404, "Not Found", deadline);
     QFile file(*path);
@@ -124,7 +135,8 @@ QByteArray http_response_head(int status, const QByteArray& reason, const QList<
     return head;
 }
 
-void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::chrono::milliseconds timeout) noexcept {
+void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::chrono::milliseconds timeout,
+                        quint16 remote_websocket_port) noexcept {
     try {
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(socket_descriptor)) {
@@ -132,7 +144,7 @@ void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::c
             return;
         }
         const QDeadlineTimer deadline(timeout);
-        serve(socket, folder, deadline);
+        serve(socket, folder, remote_websocket_port, deadline);
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(std::min(remaining_ms(deadline), 1000));
         socket.abort();

@@ -28,6 +28,8 @@ QByteArray http_response_head(int status, const QByteArray& reason, const QList<
 // Serves one connection: reads the request head (at most MAX_REQUEST_HEAD_BYTES, within `timeout`),
 // answers 200 with the file, 404, 501 for other methods, 400 / 408 / 431 for broken, slow or oversized
 // requests, then closes. Never throws.
-void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::chrono::milliseconds timeout) noexcept;
+// Paths under /remote/ get the browser remote's files instead (see remote_files.h).
+void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::chrono::milliseconds timeout,
+                        quint16 remote_websocket_port) noexcept;
 
 }  // namespace nuvero::link

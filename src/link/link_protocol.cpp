@@ -3,6 +3,7 @@
 #include "actions/result.h"
 #include "actions/system_action.h"
 #include "link/json_members.h"
+#include "shell/error_type_name.h"
 #include "shell/logging.h"
 #include "shell/random_token.h"
 #include "store/paired_devices.h"
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <exception>
-#include <typeinfo>
 
 namespace nuvero::link {
 
@@ -39,7 +39,7 @@ QString received_type_text(const QJsonValue& type) {
 
 QString describe(const std::exception& error) {
     const QString what = QString::fromUtf8(error.what());
-    return what.isEmpty() ? QString::fromLatin1(typeid(error).name()) : what;
+    return what.isEmpty() ? shell::error_type_name(error) : what;
 }
 
 // Makes sure every accepted press answers exactly once: the first result wins, later ones are ignored,

@@ -1,15 +1,16 @@
 #pragma once
 // Seam for handing a web address, a file or a folder to the desktop, which opens it with the user's
 // default browser, the file's associated program or the file manager. Implementations are called from
-// button execution threads, several at a time, so they must be safe to call concurrently.
+// button execution threads, several at a time, so they must be safe to call concurrently; they may block
+// for a moment while the desktop answers, so they are never called on the GUI thread.
 
 #include <QString>
 #include <QUrl>
 
 namespace nuvero::platform {
 
-// Whether the desktop accepted the request. A start that was accepted but fails later (the browser
-// crashes, the file type has no program) is not seen here.
+// Whether the desktop accepted the request: a desktop that reports an error (no program for the file type,
+// a target it cannot reach) is a failure. A start that fails only later (the browser crashes) is not seen.
 struct OpenOutcome {
     bool opened = false;
     // Why nothing was opened, for the log and the result record; empty when opened.

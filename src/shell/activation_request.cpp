@@ -43,10 +43,41 @@ ActivationAttempt send_activation_request_once(const QString& server_name, const
         socket.disconnectFromServer();
         return {true, {}};
     }
-    const QString error = answer.isEmpty() ? error_text(socket)
-                                           : QStringLiteral("resposta inesperada do Studio em execução");
+    const QString error =
+        answer.isEmpty() ? error_text(socket) : QStringLiteral("resposta inesperada do Studio em execução");
     socket.abort();
     return {false, error};
+}
+
+RestoreHandover send_restore_request(const QString& server_name, const QString& archive_path,
+                                     int answer_timeout_ms) {
+    QLocalSocket socket;
+    socket.connectToServer(server_name);
+    if (!socket.waitForConnected(ACTIVATION_CONNECT_TIMEOUT_MS)) return {false, false, error_text(socket)};
+    socket.write(RESTORE_BACKUP_REQUEST_PREFIX + archive_path.toUtf8() + '\n');
+    if (!socket.waitForBytesWritten(ACTIVATION_WRITE_TIMEOUT_MS) && socket.bytesToWrite() > 0) {
+        const QString error = error_text(socket);
+        socket.abort();
+        return {false, false, error};
+    }
+    // The primary answers once and disconnects; read until then.
+    QByteArray answer;
+    QElapsedTimer waited;
+    waited.start();
+    while (socket.state() == QLocalSocket::ConnectedState && answer.size() <= MAX_ACTIVATION_REQUEST_BYTES) {
+        const qint64 left = answer_timeout_ms - waited.elapsed();
+        if (left <= 0) break;
+        if (socket.waitForReadyRead(static_cast<int>(left))) answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    socket.abort();
+    if (answer == ACTIVATION_ACK) return {true, true, {}};
+    if (answer.startsWith(RESTORE_ERROR_PREFIX)) {
+        return {true, false, QString::fromUtf8(answer.mid(RESTORE_ERROR_PREFIX.size()))};
+    }
+    return {false, false,
+            answer.isEmpty() ? QStringLiteral("o Studio em execução não respondeu")
+                             : QStringLiteral("resposta inesperada do Studio em execução")};
 }
 
 }  // namespace nuvero::shell

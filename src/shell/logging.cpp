@@ -1,5 +1,6 @@
 #include "shell/logging.h"
 
+#include "shell/error_type_name.h"
 #include "shell/output_capture.h"
 #include "shell/paths.h"
 #include "shell/redaction.h"
@@ -12,7 +13,6 @@
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <typeinfo>
 #include <unistd.h>
 
 namespace nuvero::shell {
@@ -85,7 +85,7 @@ void on_terminate() {
         try {
             std::rethrow_exception(current);
         } catch (const std::exception& error) {
-            detail = QString::fromUtf8(typeid(error).name()) + QStringLiteral(": ") + QString::fromUtf8(error.what());
+            detail = error_type_name(error) + QStringLiteral(": ") + QString::fromUtf8(error.what());
         } catch (...) {
             detail = QStringLiteral("unknown exception");
         }
@@ -121,7 +121,7 @@ std::optional<QString> configure_logging() {
         s.log = log;
     } catch (const std::exception& error) {
         print_error_line(QStringLiteral("[APP] LOGGING_ERROR=%1: %2")
-                             .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
+                             .arg(error_type_name(error), QString::fromUtf8(error.what())));
         return std::nullopt;
     }
 

@@ -1,11 +1,35 @@
 #include "shell/output_capture.h"
 
+#include "shell/redaction.h"
+
+#include <QString>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace nuvero::shell {
+
+namespace {
+
+// Characters kept back after a cut even when no secret is seen: a token name may be arriving in parts.
+constexpr qsizetype KEPT_TAIL_CHARS = 64;
+
+// Length of the longest front of `bytes` that does not end inside a UTF-8 sequence.
+qsizetype whole_characters_length(const QByteArray& bytes) {
+    qsizetype end = bytes.size();
+    qsizetype start = end;
+    // Back over at most three continuation bytes to the lead byte of the last sequence.
+    while (start > 0 && end - start < 3 && (uchar(bytes.at(start - 1)) & 0xC0) == 0x80) --start;
+    if (start == 0) return end;
+    const uchar lead = uchar(bytes.at(start - 1));
+    const qsizetype needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return end - (start - 1) < needed ? start - 1 : end;
+}
+
+}  // namespace
 
 OutputCapture::OutputCapture(int stream_fd, LineSink sink) : stream_fd_(stream_fd), sink_(std::move(sink)) {}
 
@@ -49,13 +73,35 @@ void OutputCapture::read_loop(int read_fd) {
             start = newline + 1;
         }
         pending.remove(0, start);
-        while (pending.size() > MAX_LINE_BYTES) {
-            sink_(pending.left(MAX_LINE_BYTES), original_fd_);
-            pending.remove(0, MAX_LINE_BYTES);
+        while (pending.size() > MAX_LINE_BYTES && hand_over_front(pending)) {
         }
     }
     if (!pending.isEmpty()) sink_(pending, original_fd_);
     ::close(read_fd);
+}
+
+bool OutputCapture::hand_over_front(QByteArray& pending) {
+    // Masked as a whole before any cut: a secret never ends up half in one piece and half in the next.
+    const qsizetype whole = whole_characters_length(pending);
+    const QString text = redact_sensitive_values(QString::fromUtf8(pending.first(whole)));
+    qsizetype cut = text.size() - KEPT_TAIL_CHARS;
+    const qsizetype unfinished = unfinished_secret_start(text);
+    if (unfinished >= 0) cut = std::min(cut, unfinished);
+    if (cut > 0) {
+        sink_(text.first(cut).toUtf8(), original_fd_);
+        pending = text.sliced(cut).toUtf8() + pending.sliced(whole);
+        return true;
+    }
+    // All of it belongs to a secret still arriving: keep it masked, which is short unless it is mostly
+    // separators; only a front that is still too long goes out as it is (masked).
+    QByteArray masked = text.toUtf8() + pending.sliced(whole);
+    if (masked.size() <= MAX_LINE_BYTES) {
+        pending = std::move(masked);
+        return false;
+    }
+    sink_(text.toUtf8(), original_fd_);
+    pending = pending.sliced(whole);
+    return true;
 }
 
 void OutputCapture::stop() {

@@ -27,10 +27,13 @@ public:
     int original_fd() const { return original_fd_; }
 
     // A line longer than this is handed over in pieces, so a stream without line feeds cannot grow memory.
+    // The pieces are already masked, each cut at a whole character and before any secret still arriving.
     static constexpr int MAX_LINE_BYTES = 64 * 1024;
 
 private:
     void read_loop(int read_fd);
+    // Hands the front of an over-long pending line to the sink; false when nothing could be handed over yet.
+    bool hand_over_front(QByteArray& pending);
 
     int stream_fd_;
     int original_fd_ = -1;

@@ -23,7 +23,8 @@ QString marker_path() { return QDir(program_folder()).filePath(QLatin1String(SOU
 
 QString installed_data_home() {
     const QString configured = env_text(DATA_HOME_ENV_VAR).trimmed();
-    if (!configured.isEmpty()) return QDir::cleanPath(expand_home(configured));
+    // Absolute from here on: every path built on the data home is stored and compared as an absolute path.
+    if (!configured.isEmpty()) return QDir::cleanPath(QDir(expand_home(configured)).absolutePath());
     QString xdg = env_text("XDG_DATA_HOME");
     if (xdg.isEmpty() || QDir::isRelativePath(xdg)) xdg = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(xdg + QStringLiteral("/Nuvero/Studio"));

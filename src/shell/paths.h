@@ -1,7 +1,8 @@
 #pragma once
 // Where the Studio keeps its files.
 //
-// Installed layout: NUVERO_STUDIO_DATA_HOME (a leading "~" is the home folder) wins; otherwise
+// Installed layout: NUVERO_STUDIO_DATA_HOME (a leading "~" is the home folder, a relative path is taken
+// from the working folder and made absolute) wins; otherwise
 // $XDG_DATA_HOME/Nuvero/Studio (default ~/.local/share/Nuvero/Studio). A run from the build tree
 // (the build drops a marker next to the executable) uses the source layout: the program folder is the
 // data home, with logs, backups and cache inside "data".

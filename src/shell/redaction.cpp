@@ -17,4 +17,13 @@ QString redact_sensitive_values(const QString& text) {
     return masked;
 }
 
+qsizetype unfinished_secret_start(const QString& text) {
+    static const QRegularExpression unfinished(
+        QStringLiteral(R"((?:access_token|refresh_token|id_token|client_secret)['"\s:=]*[^,'"\s}]*\z)"
+                       R"(|authorization:\s*(?:bearer\s*[^,\s]*|b(?:e(?:a(?:r(?:e)?)?)?)?)\z)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = unfinished.match(text);
+    return match.hasMatch() ? match.capturedStart() : -1;
+}
+
 }  // namespace nuvero::shell

@@ -1,5 +1,6 @@
 #include "shell/single_instance.h"
 
+#include "shell/error_type_name.h"
 #include "shell/logging.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 
 #include <exception>
 #include <optional>
-#include <typeinfo>
 
 namespace nuvero::shell {
 
@@ -37,7 +37,10 @@ private:
 };
 
 bool is_prefix_of_a_request(const QByteArray& received) {
-    return ACTIVATION_REQUEST.startsWith(received) || STARTUP_NOOP_REQUEST.startsWith(received);
+    return ACTIVATION_REQUEST.startsWith(received) || STARTUP_NOOP_REQUEST.startsWith(received) ||
+           RESTORE_BACKUP_REQUEST_PREFIX.startsWith(received) ||
+           (received.startsWith(RESTORE_BACKUP_REQUEST_PREFIX) &&
+            received.size() <= MAX_ACTIVATION_REQUEST_BYTES);
 }
 
 }  // namespace
@@ -48,11 +51,17 @@ SingleInstanceCoordinator::SingleInstanceCoordinator(InstanceLockFactory make_lo
     paths_.folder = std::move(runtime_folder);
 }
 
-SingleInstanceCoordinator::~SingleInstanceCoordinator() { close(); }
+SingleInstanceCoordinator::~SingleInstanceCoordinator() {
+    close();
+}
 
-bool SingleInstanceCoordinator::is_primary() const { return lock_ && lock_->is_held(); }
+bool SingleInstanceCoordinator::is_primary() const {
+    return lock_ && lock_->is_held();
+}
 
-bool SingleInstanceCoordinator::is_listening() const { return server_ != nullptr && server_->isListening(); }
+bool SingleInstanceCoordinator::is_listening() const {
+    return server_ != nullptr && server_->isListening();
+}
 
 void SingleInstanceCoordinator::resolve_paths() {
     if (paths_resolved_) return;
@@ -61,7 +70,8 @@ void SingleInstanceCoordinator::resolve_paths() {
     } else {
         paths_.folder = choose_single_instance_folder(paths_.folder, {}, {});
     }
-    if (!make_lock_) throw SingleInstanceError(QStringLiteral("Nenhum bloqueio de instância única disponível."));
+    if (!make_lock_)
+        throw SingleInstanceError(QStringLiteral("Nenhum bloqueio de instância única disponível."));
     lock_ = make_lock_(paths_.lock_file());
     if (!lock_) throw SingleInstanceError(QStringLiteral("Nenhum bloqueio de instância única disponível."));
     paths_resolved_ = true;
@@ -70,7 +80,8 @@ void SingleInstanceCoordinator::resolve_paths() {
 // True when held; false when another process holds it; a lock that cannot be set up is an error.
 bool SingleInstanceCoordinator::try_lock() {
     const platform::InstanceLockOutcome outcome = lock_->try_acquire();
-    if (outcome.state == platform::InstanceLockOutcome::State::Failed) throw SingleInstanceError(outcome.error);
+    if (outcome.state == platform::InstanceLockOutcome::State::Failed)
+        throw SingleInstanceError(outcome.error);
     return outcome.state == platform::InstanceLockOutcome::State::Acquired;
 }
 
@@ -118,7 +129,8 @@ void SingleInstanceCoordinator::start_activation_server() {
     QLocalServer::removeServer(paths_.server_name());
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, &SingleInstanceCoordinator::accept_pending_connections);
+    connect(server, &QLocalServer::newConnection, this,
+            &SingleInstanceCoordinator::accept_pending_connections);
     if (!server->listen(paths_.server_name())) {
         const QString error = server->errorString();
         delete server;
@@ -131,10 +143,13 @@ void SingleInstanceCoordinator::accept_pending_connections() {
     while (server_ != nullptr && server_->hasPendingConnections()) {
         QLocalSocket* socket = server_->nextPendingConnection();
         if (socket == nullptr) break;
-        connections_.emplace(socket, Connection{});
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        deadline->start(ACTIVATION_REQUEST_TIMEOUT_MS);
+        connections_.emplace(socket, Connection{{}, false, deadline});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read_request(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget_connection(socket); });
-        QTimer::singleShot(ACTIVATION_REQUEST_TIMEOUT_MS, socket, [socket] { socket->abort(); });
         if (socket->bytesAvailable() > 0) read_request(socket);
     }
 }
@@ -156,12 +171,57 @@ void SingleInstanceCoordinator::read_request(QLocalSocket* socket) {
         const QPointer<QLocalSocket> alive(socket);
         activate_primary_window();
         if (alive) answer_and_disconnect(socket);
+    } else if (connection.received.startsWith(RESTORE_BACKUP_REQUEST_PREFIX) &&
+               connection.received.endsWith('\n')) {
+        connection.answered = true;
+        // A restore takes as long as it takes; the request's own deadline no longer applies.
+        if (connection.deadline != nullptr) connection.deadline->stop();
+        const QByteArray path = connection.received.mid(RESTORE_BACKUP_REQUEST_PREFIX.size()).chopped(1);
+        start_restore(socket, QString::fromUtf8(path));
     } else if (!is_prefix_of_a_request(connection.received)) {
         // Not one of ours: no answer, and the primary carries on.
         connection.answered = true;
         socket->disconnectFromServer();
     }
     // Otherwise a request arrived in pieces; wait for the rest.
+}
+
+void SingleInstanceCoordinator::start_restore(QLocalSocket* socket, const QString& path) {
+    print_line(QStringLiteral("[SINGLE_INSTANCE] RESTORE_REQUEST_RECEIVED"));
+    const QPointer<QLocalSocket> alive(socket);
+    const auto answer = [alive](const QString& error) {
+        if (!alive) return;
+        alive->write(error.isEmpty() ? ACTIVATION_ACK : RESTORE_ERROR_PREFIX + error.toUtf8());
+        alive->flush();
+        if (alive->bytesToWrite() > 0) alive->waitForBytesWritten(ACTIVATION_ACK_WRITE_TIMEOUT_MS);
+        alive->disconnectFromServer();
+    };
+    if (!restore_handler_) {
+        answer(QStringLiteral("O Studio em execução ainda não pode restaurar backups."));
+        return;
+    }
+    try {
+        restore_handler_(path, answer);
+    } catch (const std::exception& error) {
+        answer(QString::fromUtf8(error.what()));
+    }
+}
+
+std::optional<RestoreHandover> SingleInstanceCoordinator::acquire_or_hand_over_restore(
+    const QString& archive_path) {
+    if (is_primary()) return std::nullopt;
+    resolve_paths();
+    if (try_lock()) return std::nullopt;
+    const BareApplication application;
+    RestoreHandover handover;
+    for (int attempt = 1; attempt <= ACTIVATION_SEND_ATTEMPTS; ++attempt) {
+        handover = send_restore_request(paths_.server_name(), archive_path);
+        if (handover.delivered) return handover;
+        // The running Studio may be starting or ending; when it has ended this start restores itself.
+        if (lock_->try_acquire().state == platform::InstanceLockOutcome::State::Acquired) return std::nullopt;
+        if (attempt < ACTIVATION_SEND_ATTEMPTS) QThread::msleep(ACTIVATION_RETRY_PAUSE_MS);
+    }
+    return handover;
 }
 
 void SingleInstanceCoordinator::answer_and_disconnect(QLocalSocket* socket) {
@@ -189,7 +249,7 @@ void SingleInstanceCoordinator::activate_primary_window() {
     try {
         activate_window_();
     } catch (const std::exception& error) {
-        print_error(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what()));
+        print_error(error_type_name(error), QString::fromUtf8(error.what()));
     } catch (...) {
         print_error(QStringLiteral("unknown"), QStringLiteral("exceção desconhecida"));
     }

@@ -18,9 +18,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace nuvero::shell {
 
@@ -34,7 +36,12 @@ class SingleInstanceCoordinator : public QObject {
 public:
     using ActivateWindow = std::function<void()>;
     // Makes the platform's lock for a lock file path (the platform backends supply it).
-    using InstanceLockFactory = std::function<std::unique_ptr<platform::InstanceLock>(const QString& lock_file_path)>;
+    using InstanceLockFactory =
+        std::function<std::unique_ptr<platform::InstanceLock>(const QString& lock_file_path)>;
+    // Restores the archive at `path` and calls `done` on this thread when finished, with an empty text on
+    // success or the error's message.
+    using RestoreHandler =
+        std::function<void(const QString& path, std::function<void(const QString& error)> done)>;
 
     // runtime_folder empty: the folder of single_instance_folder(), picked when acquiring.
     explicit SingleInstanceCoordinator(InstanceLockFactory make_lock, QString runtime_folder = {},
@@ -55,6 +62,15 @@ public:
     // Hands over the window's activation and carries out an activation that arrived before it.
     void attach_window(ActivateWindow activate);
 
+    // Who carries out restores handed over by a later start ("--restore-backup"). Without one, such a
+    // request is answered with an error.
+    void set_restore_handler(RestoreHandler handler) { restore_handler_ = std::move(handler); }
+
+    // For a start that only restores a backup: when no Studio runs, takes the lock and returns nothing
+    // (the caller restores itself, then closes); otherwise hands the archive to the running Studio and
+    // returns its outcome. Throws SingleInstanceError when the lock cannot be set up.
+    std::optional<RestoreHandover> acquire_or_hand_over_restore(const QString& archive_path);
+
     // Brings the attached window to the front, or remembers the request until a window is attached.
     void activate_primary_window();
 
@@ -74,6 +90,7 @@ private:
     bool send_request_to_primary(const QByteArray& request);
     void accept_pending_connections();
     void read_request(QLocalSocket* socket);
+    void start_restore(QLocalSocket* socket, const QString& path);
     void answer_and_disconnect(QLocalSocket* socket);
     void forget_connection(QLocalSocket* socket);
 
@@ -87,10 +104,12 @@ private:
     struct Connection {
         QByteArray received;
         bool answered = false;
+        QTimer* deadline = nullptr;
     };
     // Open request connections and what each has sent so far.
     std::map<QLocalSocket*, Connection> connections_;
     ActivateWindow activate_window_;
+    RestoreHandler restore_handler_;
     bool activation_pending_ = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include "model/action_validity.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 namespace nuvero::store {
 
@@ -18,13 +18,27 @@ QString last_component(const QString& path) {
     return trimmed.mid(separator + 1);
 }
 
+// Unicode white space: blanks, tabs, every kind of line break (U+0085, U+2028, U+2029), no-break and
+// typographic spaces, and the information separators U+001C..U+001F.
+bool is_white_space(char32_t code_point) {
+    return QChar::isSpace(code_point) || (code_point >= 0x1c && code_point <= 0x1f);
+}
+
 }  // namespace
 
 QString summarize_insert_text_name(const QString& text) {
-    static const QRegularExpression white_space_run(u"\\s+"_s);
-    QString summary = text;
-    summary.replace(white_space_run, u" "_s);
-    summary = summary.trimmed();
+    QString summary;
+    summary.reserve(text.size());
+    bool in_white_space = false;
+    for (const char32_t code_point : QStringView(text).toUcs4()) {
+        if (is_white_space(code_point)) {
+            in_white_space = true;
+            continue;
+        }
+        if (in_white_space && !summary.isEmpty()) summary.append(u' ');
+        in_white_space = false;
+        summary.append(QStringView(QChar::fromUcs4(code_point)));
+    }
     if (summary.isEmpty() || model::code_point_count(summary) > INSERT_TEXT_NAME_SUMMARY_LENGTH) {
         return INSERT_TEXT_DEFAULT_NAME;
     }

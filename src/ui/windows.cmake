@@ -12,3 +12,8 @@ list(APPEND NUVERO_UI_SOURCES
   studio/studio_screen.h studio/studio_screen.cpp
   studio/main_window.h studio/main_window.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_link nuvero_actions nuvero_programs nuvero_icons PkgConfig::QRENCODE)
+# Backup to a file and restore from one.
+list(APPEND NUVERO_UI_SOURCES
+  backup/backup_job.h backup/backup_job.cpp
+  backup/backup_file_actions.h backup/backup_file_actions.cpp)
+list(APPEND NUVERO_UI_DEPS nuvero_backup)

@@ -224,7 +224,6 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("stored folder gone") << u"gone"_s << QStringList{u"-x"_s};
         QTest::newRow("no stored folder") << QString() << QStringList{u"-x"_s};
-        QTest::newRow("stored folder gone, no arguments") << u"gone"_s << QStringList{};
     }
     void working_folder_falls_back_to_the_programs_folder() {
         QFETCH(QString, working_dir);
@@ -234,6 +233,33 @@ private Q_SLOTS:
         const QString stored = working_dir.isEmpty() ? QString() : path_of(working_dir);
         check_result(open_program(win32_value(program, args, stored)), u"success"_s, u"Programa iniciado"_s);
         QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, program, args, path_of(u"bin"_s)}}));
+    }
+
+    // Without arguments a program starts where the Studio itself is, unless a stored folder still exists.
+    void without_arguments_only_a_stored_folder_is_given_data() {
+        QTest::addColumn<bool>("on_path");
+        QTest::addColumn<QString>("working_dir");
+        QTest::addColumn<bool>("stored_used");
+        QTest::newRow("path, no stored folder") << false << QString() << false;
+        QTest::newRow("path, stored folder gone") << false << u"gone"_s << false;
+        QTest::newRow("path, stored folder") << false << u"work"_s << true;
+        QTest::newRow("search path, no stored folder") << true << QString() << false;
+        QTest::newRow("search path, stored folder gone") << true << u"gone"_s << false;
+        QTest::newRow("search path, stored folder") << true << u"work"_s << true;
+    }
+    void without_arguments_only_a_stored_folder_is_given() {
+        QFETCH(bool, on_path);
+        QFETCH(QString, working_dir);
+        QFETCH(bool, stored_used);
+        QVERIFY(QDir().mkpath(path_of(u"bin"_s)));
+        QVERIFY(QDir().mkpath(path_of(u"work"_s)));
+        const QString program = executable(u"bin/nuvero-tool"_s);
+        qputenv("PATH", QFile::encodeName(path_of(u"bin"_s)) + ':' + original_path_);
+        const QString stored = working_dir.isEmpty() ? QString() : path_of(working_dir);
+        const QString value = win32_value(on_path ? u"nuvero-tool"_s : program, {}, stored);
+        check_result(open_program(value), u"success"_s, u"Programa iniciado"_s);
+        const QString expected = stored_used ? path_of(u"work"_s) : QString();
+        QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, program, {}, expected}}));
     }
 
     void relative_path_is_started_by_its_absolute_path() {
@@ -251,7 +277,7 @@ private Q_SLOTS:
         const QString program = executable(u"bin/nuvero-tool"_s);
         qputenv("PATH", QFile::encodeName(path_of(u"bin"_s)) + ':' + original_path_);
         check_result(open_program(u"nuvero-tool"_s), u"success"_s, u"Programa iniciado"_s);
-        QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, program, {}, path_of(u"bin"_s)}}));
+        QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, program, {}, QString()}}));
     }
 
     void without_arguments_an_existing_path_opens_like_a_double_click_data() {
@@ -272,7 +298,7 @@ private Q_SLOTS:
         using Target = platform::FakeOpener::Target;
         switch (kind) {
         case 0:
-            QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, path, {}, folder_->path()}}));
+            QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, path, {}, QString()}}));
             break;
         case 1:
             QCOMPARE(launcher_->calls(), (QList<Call>{{Request::DesktopEntry, path, {}, {}}}));
@@ -560,6 +586,19 @@ private Q_SLOTS:
                                                 u"aspas\"dentro"_s, u"ação"_s, u"$HOME"_s}));
         QCOMPARE(record.working_dir, testing::physical_path(work));
         QCOMPARE(record.streams, (QStringList{u"/dev/null"_s, u"/dev/null"_s, u"/dev/null"_s}));
+    }
+
+    void command_on_the_search_path_starts_in_the_studios_folder() {
+        QVERIFY(QDir().mkpath(path_of(u"bin"_s)));
+        const testing::RecordingProgram program(path_of(u"bin/nuvero-recorder"_s),
+                                                path_of(u"recorder.record"_s));
+        QVERIFY(program.written());
+        qputenv("PATH", QFile::encodeName(path_of(u"bin"_s)) + ':' + original_path_);
+        environment_.process_launcher = std::make_shared<platform::DesktopProcessLauncher>();
+        check_result(open_program(u"nuvero-recorder"_s), u"success"_s, u"Programa iniciado"_s);
+        const testing::ProgramRecord record = program.wait_for_record();
+        QVERIFY(record.arguments.isEmpty());
+        QCOMPARE(record.working_dir, testing::physical_path(QDir::currentPath()));
     }
 };
 

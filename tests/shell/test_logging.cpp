@@ -17,12 +17,13 @@ struct ProbeRun {
     QString err;
 };
 
-ProbeRun run_probe(const QTemporaryDir& home, const QString& mode = {}) {
+ProbeRun run_probe(const QTemporaryDir& home, const QString& mode = {}, const QStringList& extra = {}) {
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUVERO_STUDIO_DATA_HOME"), home.path());
     probe.setProcessEnvironment(env);
-    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/logging_probe"), {mode});
+    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/logging_probe"),
+                QStringList{mode} + extra);
     probe.waitForFinished(30000);
     ProbeRun run;
     run.exit_code = probe.exitCode();
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void unhandled_exceptions_are_recorded_masked_data();
     void unhandled_exceptions_are_recorded_masked();
     void unwritable_log_folder_reports_and_runs_on();
+    void long_lines_are_masked_across_cuts_data();
+    void long_lines_are_masked_across_cuts();
 };
 
 void TestLogging::captures_and_masks_every_line() {
@@ -93,8 +96,12 @@ void TestLogging::unhandled_exceptions_are_recorded_masked_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("secret");
-    QTest::newRow("main thread") << "throw" << "ERROR|UNHANDLED_EXCEPTION" << "hidden";
-    QTest::newRow("other thread") << "thread-throw" << "ERROR|UNHANDLED_THREAD_EXCEPTION" << "";
+    QTest::newRow("main thread") << "throw"
+                                 << "ERROR|UNHANDLED_EXCEPTION runtime_error: boom"
+                                 << "hidden";
+    QTest::newRow("other thread") << "thread-throw"
+                                  << "ERROR|UNHANDLED_THREAD_EXCEPTION logic_error: worker failed"
+                                  << "";
 }
 
 void TestLogging::unhandled_exceptions_are_recorded_masked() {
@@ -106,7 +113,7 @@ void TestLogging::unhandled_exceptions_are_recorded_masked() {
     QCOMPARE(run.status, QProcess::CrashExit);
     const QStringList messages = messages_of(run.log);
     const auto found = std::find_if(messages.begin(), messages.end(),
-                                    [&](const QString& m) { return m.startsWith(record + u' '); });
+                                    [&](const QString& m) { return m.startsWith(record); });
     QVERIFY2(found != messages.end(), qPrintable(messages.join(u'\n')));
     if (!secret.isEmpty()) {
         QVERIFY(found->contains(QStringLiteral("client_secret=<redacted>")));
@@ -124,6 +131,67 @@ void TestLogging::unwritable_log_folder_reports_and_runs_on() {
     const ProbeRun run = run_probe(home);
     QCOMPARE(run.exit_code, 3);
     QVERIFY2(run.err.startsWith(QStringLiteral("[APP] LOGGING_ERROR=")), qPrintable(run.err));
+}
+
+void TestLogging::long_lines_are_masked_across_cuts_data() {
+    QTest::addColumn<int>("offset");  // where the text starts, counted from the first cut
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");  // what the log must show of the text
+    const QString secret = QStringLiteral("QWERTY0123456789ZXCVB");
+    const QString named = QStringLiteral("access_token=") + secret + QStringLiteral(" tail text");
+    QTest::newRow("token name across the cut")
+        << -5 << named << QStringLiteral("access_token=<redacted> tail text");
+    QTest::newRow("separator at the cut")
+        << -12 << named << QStringLiteral("access_token=<redacted> tail text");
+    QTest::newRow("value across the cut")
+        << -16 << named << QStringLiteral("access_token=<redacted> tail text");
+    QTest::newRow("value ends at the cut")
+        << -34 << named << QStringLiteral("access_token=<redacted> tail text");
+    QTest::newRow("well before the cut")
+        << -300 << named << QStringLiteral("access_token=<redacted> tail text");
+    QTest::newRow("just after the cut") << 3 << named << QStringLiteral("access_token=<redacted> tail text");
+    const QString json = QStringLiteral("\"refresh_token\": \"") + secret + QStringLiteral("\", tail text");
+    QTest::newRow("quoted value across the cut")
+        << -20 << json << QStringLiteral("\"refresh_token\": \"<redacted>\", tail text");
+    const QString bearer = QStringLiteral("Authorization: Bearer ") + secret + QStringLiteral(" tail text");
+    QTest::newRow("bearer word across the cut")
+        << -18 << bearer << QStringLiteral("Authorization: Bearer <redacted> tail text");
+    QTest::newRow("bearer value across the cut")
+        << -24 << bearer << QStringLiteral("Authorization: Bearer <redacted> tail text");
+    // 'é' takes two bytes; after an odd number of '#' the byte cut would fall inside one.
+    QTest::newRow("characters across the cut")
+        << -1001 << QString(1000, QChar(0xE9)) << QString(1000, QChar(0xE9));
+}
+
+void TestLogging::long_lines_are_masked_across_cuts() {
+    QFETCH(int, offset);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QTemporaryDir home;
+    const ProbeRun run = run_probe(home, QStringLiteral("long-line"), {QString::number(offset), text});
+    QCOMPARE(run.exit_code, 0);
+    // The pieces carry the line once, in order (a blank ending a piece is trimmed like any line's):
+    // joined, they give it back with its secret masked.
+    QString whole = QString(64 * 1024 + offset, u'#') + kept + QString(3 * 4096, u'-');
+    whole.remove(u' ');
+    QStringList log_pieces;
+    for (const QString& message : messages_of(run.log)) log_pieces << message.section(u'|', 1);
+    const QStringList out_pieces = run.out.split(u'\n');
+    for (const QStringList& pieces : {log_pieces, out_pieces}) {
+        qsizetype first = 0;
+        while (first < pieces.size() && !pieces.at(first).startsWith(u'#')) ++first;
+        QString joined = pieces.mid(first).join(QString());
+        joined.remove(u' ');
+        QVERIFY2(pieces.mid(first).size() > 1, "the line was not cut");
+        QCOMPARE(joined, whole);
+    }
+    for (const QString& output : {run.log, run.out}) {
+        QVERIFY(!output.contains(QChar::ReplacementCharacter));
+        for (qsizetype i = 0; i + 4 <= 21; ++i) {
+            QVERIFY2(!output.contains(QStringLiteral("QWERTY0123456789ZXCVB").mid(i, 4)),
+                     qPrintable(output.right(200)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogging)

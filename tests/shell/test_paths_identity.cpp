@@ -28,6 +28,8 @@ private Q_SLOTS:
     void init();
     void installed_layout_from_environment();
     void home_folder_expands();
+    void relative_data_home_becomes_absolute_data();
+    void relative_data_home_becomes_absolute();
     void xdg_data_home_when_not_configured();
     void source_layout_from_build_tree_marker();
     void prepare_creates_private_folders();
@@ -64,6 +66,36 @@ void TestPathsIdentity::home_folder_expands() {
     qputenv(DATA_HOME_ENV_VAR, "~/nuvero-test-home");
     QCOMPARE(data_home(), QDir::homePath() + QStringLiteral("/nuvero-test-home"));
     QCOMPARE(log_folder(), QDir::homePath() + QStringLiteral("/nuvero-test-home/logs"));
+}
+
+void TestPathsIdentity::relative_data_home_becomes_absolute_data() {
+    QTest::addColumn<QByteArray>("configured");
+    QTest::newRow("plain name") << QByteArray("relhome");
+    QTest::newRow("dotted") << QByteArray("./sub/../relhome");
+    QTest::newRow("trailing slash") << QByteArray("relhome/");
+    QTest::newRow("surrounding blanks") << QByteArray("  relhome ");
+}
+
+void TestPathsIdentity::relative_data_home_becomes_absolute() {
+    QFETCH(QByteArray, configured);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home_.path()));
+    qputenv(DATA_HOME_ENV_VAR, configured);
+    const QString home = data_home();
+    const QString pictures = generated_assets_folder();
+    const QString logs = log_folder();
+    bool prepared = true;
+    try {
+        prepare_directories();
+    } catch (const std::exception&) {
+        prepared = false;
+    }
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(home, home_.path() + QStringLiteral("/relhome"));
+    QCOMPARE(pictures, home_.path() + QStringLiteral("/relhome/data/assets/generated"));
+    QCOMPARE(logs, home_.path() + QStringLiteral("/relhome/logs"));
+    QVERIFY(prepared);
+    QVERIFY(QFileInfo(pictures).isDir());
 }
 
 void TestPathsIdentity::xdg_data_home_when_not_configured() {

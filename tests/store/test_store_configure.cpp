@@ -127,6 +127,17 @@ void TestStoreConfigure::insert_text_names_data() {
     QTest::newRow("18 accented characters") << u"ááááááááááááááááá!"_s << u"ááááááááááááááááá!"_s;
     QTest::newRow("surrounding blanks do not count") << u"   curto \n"_s << u"curto"_s;
     QTest::newRow("blank") << u" \n "_s << u"Inserir texto"_s;
+    QTest::newRow("line separator") << u"Bom dia\u2028equipe"_s << u"Bom dia equipe"_s;
+    QTest::newRow("paragraph separator") << u"Bom\u2029dia"_s << u"Bom dia"_s;
+    QTest::newRow("next line") << u"Bom\u0085dia"_s << u"Bom dia"_s;
+    QTest::newRow("no-break spaces in a run") << u"Bom\u00a0\u00a0 \u202fdia"_s << u"Bom dia"_s;
+    QTest::newRow("typographic spaces") << u"\u3000Bom\u2003dia\u2009"_s << u"Bom dia"_s;
+    QTest::newRow("vertical tab and form feed") << u"Bom\v\fdia"_s << u"Bom dia"_s;
+    QTest::newRow("only Unicode blanks") << u"\u2028\u00a0\u0085"_s << u"Inserir texto"_s;
+    QTest::newRow("18 after collapsing Unicode runs")
+        << u"abcdefgh\u2028\u00a0ijklmnopq"_s << u"abcdefgh ijklmnopq"_s;
+    QTest::newRow("zero-width space is not white space") << u"a\u200bb"_s << u"a\u200bb"_s;
+    QTest::newRow("emoji counts as one character") << u"\U0001F600 ok"_s << u"\U0001F600 ok"_s;
 }
 
 void TestStoreConfigure::insert_text_names() {

@@ -101,7 +101,13 @@ const QStringList EXPECTED_KEYS = {
     u"obs.panel.no_sources"_s, u"obs.error.not_found"_s, u"obs.error.not_found_help"_s,
     u"obs.error.not_accessible"_s, u"obs.error.not_accessible_help"_s, u"obs.error.authentication"_s,
     u"obs.error.authentication_help"_s, u"obs.saved_password_rejected"_s, u"obs.error.incompatible"_s,
-    u"obs.error.incompatible_help"_s, u"obs.error.generic"_s, u"obs.error.generic_help"_s
+    u"obs.error.incompatible_help"_s, u"obs.error.generic"_s, u"obs.error.generic_help"_s,
+    // Backup to a file and restore from one.
+    u"studio.backup_menu"_s, u"studio.backup_menu_help"_s, u"backup.export_file"_s, u"backup.import_file"_s,
+    u"backup.file_filter"_s,
+    // Accessible names and hints of the deck grid and the tab bar's controls.
+    u"button.grid"_s, u"button.organize_hint"_s, u"panel.tabs"_s, u"panel.previous_page"_s,
+    u"panel.next_page"_s, u"panel.add"_s
 };
 
 const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s, u"name"_s,

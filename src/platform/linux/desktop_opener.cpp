@@ -1,6 +1,8 @@
 #include "platform/linux/desktop_opener.h"
 
-#include <QProcess>
+#include "platform/linux/briefly_waited_process.h"
+
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace nuvero::platform {
@@ -27,18 +29,23 @@ OpenOutcome DesktopOpener::open_folder(const QString& path) {
     return open_target(path);
 }
 
-OpenOutcome DesktopOpener::open_target(const QString& target) {
+OpenOutcome DesktopOpener::open_target(const QString& target) const {
     QStringList command = find_desktop_opener_command();
     if (command.isEmpty()) return OpenOutcome::failure(u"xdg-open e gio nao encontrados no PATH"_s);
 
-    QProcess process;
-    process.setProgram(command.takeFirst());
-    process.setArguments(command << target);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
-        return OpenOutcome::failure(process.program() + u": "_s + process.errorString());
+    const QString program = command.takeFirst();
+    const BrieflyWaitedRun run = run_briefly_waited(program, command << target, exit_wait_);
+    if (run.succeeded()) return OpenOutcome::success();
+    const QString name = QFileInfo(program).fileName();
+    switch (run.state) {
+        case BrieflyWaitedRun::State::NotStarted:
+            return OpenOutcome::failure(program + u": "_s + run.error);
+        case BrieflyWaitedRun::State::Exited:
+            if (run.signal != 0)
+                return OpenOutcome::failure(u"%1 encerrado pelo sinal %2"_s.arg(name).arg(run.signal));
+            return OpenOutcome::failure(u"%1 terminou com o codigo %2"_s.arg(name).arg(run.exit_code));
+        case BrieflyWaitedRun::State::StillRunning:
+            break;
     }
     return OpenOutcome::success();
 }

@@ -6,6 +6,7 @@
 #include "ui/deck/deck_drop.h"
 #include "ui/deck/deck_title_label.h"
 #include "ui/deck/drag_id_payload.h"
+#include "ui/deck/studio_accessibility.h"
 #include "ui/theme/styles.h"
 
 #include <QDrag>
@@ -33,6 +34,11 @@ DeckButton::DeckButton(const model::Button& button, QWidget* parent) : QFrame(pa
     setFixedSize(DECK_BUTTON_WIDTH, DECK_BUTTON_HEIGHT);
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(true);
+    // The grid decides which tile is the Tab stop; every tile takes the focus from a click or an arrow.
+    setFocusPolicy(Qt::ClickFocus);
+    install_studio_accessibility();
+    slot_number_ = button_.position;
+    retranslate();
 
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -106,7 +112,9 @@ void DeckButton::set_look(DeckTileLook look) {
 }
 
 void DeckButton::set_organize_mode(bool enabled) {
+    const bool changed = organize_mode_ != enabled;
     organize_mode_ = enabled;
+    if (changed) update_accessible_description();
     setCursor(enabled ? Qt::OpenHandCursor : Qt::PointingHandCursor);
     drop_target_ = false;
     // Tiles take no drops in organize mode, so a dragged tile reaches the grid.

@@ -1,7 +1,9 @@
 #pragma once
 // The pairing dialog: a fresh pairing code each time it opens, the Studio's address, port and that code
 // in a QR code for the phone to scan, and the number of connected phones. It closes itself (accepted)
-// shortly after a phone is connected. Its texts are fixed Portuguese in both languages.
+// shortly after a phone is connected. A switch shows instead the address that pairs a phone's browser
+// with the same code (the remote page served by the icon server). Its texts are fixed Portuguese in both
+// languages.
 
 #include <QDialog>
 #include <QImage>
@@ -10,6 +12,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QTimer;
 
@@ -25,6 +28,9 @@ inline constexpr int PAIRING_QR_FRAME_SIZE = 310;
 struct QRDialogOptions {
     // The WebSocket port the phone connects to (link::PORT unless the Studio was started on another).
     quint16 port = 0;
+    // The icon HTTP server's port, where a phone's browser opens the remote (link::ICON_HTTP_PORT unless
+    // the Studio was started on another).
+    quint16 icon_port = 0;
     std::function<int()> connected_client_count;  // link::get_connected_client_count
     std::function<QString()> local_ip;            // shell::get_local_ip
     std::function<QString()> rotate_pair_code;    // link::rotate_pair_code (returns the new code)
@@ -51,6 +57,12 @@ public:
     QString pair_code() const { return pair_code_; }
     QByteArray payload() const { return payload_; }
     QImage qr_image() const { return qr_image_; }
+    // "http://{host}:{icon port}/remote/#pair={code}" and its QR code.
+    QString browser_address() const { return browser_address_; }
+    QImage browser_qr_image() const { return browser_qr_image_; }
+    // Which QR code is on screen: the phone app's payload (the default) or the browser address.
+    bool showing_browser() const { return showing_browser_; }
+    void show_browser_code(bool browser);
     QString image_path() const { return options_.image_path; }
     // Whether pairing_qr.png was written this time; the dialog shows the code either way.
     bool image_saved() const { return image_saved_; }
@@ -63,12 +75,21 @@ public Q_SLOTS:
 private:
     void prepare_qr_image();
     void build_layout();
+    QWidget* build_target_switch();
 
     QRDialogOptions options_;
     QString host_;
     QString pair_code_;
     QByteArray payload_;
     QImage qr_image_;
+    QString browser_address_;
+    QImage browser_qr_image_;
+    bool showing_browser_ = false;
+    QLabel* help_label_ = nullptr;
+    QLabel* image_label_ = nullptr;
+    QLabel* info_label_ = nullptr;
+    QAbstractButton* app_switch_ = nullptr;
+    QAbstractButton* browser_switch_ = nullptr;
     bool image_saved_ = false;
     bool close_scheduled_ = false;
     QLabel* status_label_ = nullptr;

@@ -49,7 +49,8 @@ constexpr int CONTENT_BOTTOM_MARGIN = 24;
 constexpr int GRID_TOP_SPACING = 6;
 
 StudioScreenServices with_defaults(StudioScreenServices services) {
-    if (!services.connected_client_count) services.connected_client_count = [] { return link::get_connected_client_count(); };
+    if (!services.connected_client_count)
+        services.connected_client_count = [] { return link::get_connected_client_count(); };
     if (!services.broadcast_sync) services.broadcast_sync = [] { link::broadcast_sync(); };
     if (!services.execute_button) {
         services.execute_button = [](qint64 button_id, bool confirmed) {
@@ -58,13 +59,15 @@ StudioScreenServices with_defaults(StudioScreenServices services) {
     }
     if (!services.confirm_system_action) services.confirm_system_action = &ask_system_action_confirmation;
     if (!services.images) services.images = std::make_shared<programs::StudioButtonImages>();
-    if (!services.button_config.pictures) services.button_config.pictures = std::make_shared<StudioButtonPictures>();
+    if (!services.button_config.pictures)
+        services.button_config.pictures = std::make_shared<StudioButtonPictures>();
     if (!services.button_config.execute) services.button_config.execute = services.execute_button;
     if (!services.button_config.fetch_favicon) services.button_config.fetch_favicon = &schedule_favicon_fetch;
     if (!services.deck_questions) services.deck_questions = std::make_shared<MessageBoxDeckQuestions>();
     if (!services.panel_questions) services.panel_questions = std::make_shared<DialogPanelQuestions>();
     if (!services.run_drag) services.run_drag = run_move_drag;
-    if (!services.pairing.connected_client_count) services.pairing.connected_client_count = services.connected_client_count;
+    if (!services.pairing.connected_client_count)
+        services.pairing.connected_client_count = services.connected_client_count;
     if (!services.link_problem) services.link_problem = &current_link_problem_text;
     return services;
 }
@@ -81,6 +84,8 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
 
     theme_manager_ = new ThemeManager(this);
+    backup_files_ = new BackupFileActions(services_.backup_files, this);
+    connect(backup_files_, &BackupFileActions::backup_restored, this, &StudioScreen::reload_configuration);
     connect(theme_manager_, &ThemeManager::theme_changed, this, &StudioScreen::apply_theme);
 
     auto* screen_layout = new QHBoxLayout(this);
@@ -110,6 +115,10 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->addWidget(panel_area_);
     content_layout->addStretch(1);
     if (const std::optional<qint64> active = tab_bar_->active_tab_id()) panel_area_->load_tab(*active);
+    // Tabs and tiles are rebuilt after the widgets around them, so their Tab order is set each time.
+    connect(tab_bar_, &PanelTabBar::tabs_rebuilt, this, &StudioScreen::update_tab_order);
+    connect(panel_area_, &DeckGrid::tiles_rebuilt, this, &StudioScreen::update_tab_order);
+    update_tab_order();
 
     // Runs for the whole life of the screen, also while the window is hidden in the notification area.
     status_timer_ = new QTimer(this);
@@ -124,9 +133,13 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
 
 StudioScreen::~StudioScreen() = default;
 
-const QList<model::Panel>& StudioScreen::visible_tabs() const { return tab_bar_->visible_tabs(); }
+const QList<model::Panel>& StudioScreen::visible_tabs() const {
+    return tab_bar_->visible_tabs();
+}
 
-std::optional<qint64> StudioScreen::active_tab_id() const { return tab_bar_->active_tab_id(); }
+std::optional<qint64> StudioScreen::active_tab_id() const {
+    return tab_bar_->active_tab_id();
+}
 
 QWidget* StudioScreen::build_header() {
     auto* header = new QWidget(content_);
@@ -139,6 +152,18 @@ QWidget* StudioScreen::build_header() {
     title_label_->setObjectName(u"StudioTitleLabel"_s);
     row->addWidget(title_label_);
     row->addStretch(1);
+
+    // Backup to a file and back, where the account and its backups will be.
+    backup_button_ = new QPushButton(header);
+    backup_button_->setObjectName(u"BackupMenuButton"_s);
+    backup_button_->setFixedHeight(HEADER_BUTTON_HEIGHT);
+    auto* backup_menu = new QMenu(backup_button_);
+    export_backup_action_ =
+        backup_menu->addAction(QString(), this, [this] { backup_files_->start_export(this); });
+    import_backup_action_ =
+        backup_menu->addAction(QString(), this, [this] { backup_files_->start_import(this); });
+    backup_button_->setMenu(backup_menu);
+    row->addWidget(backup_button_);
 
     organize_button_ = new QPushButton(header);
     organize_button_->setObjectName(u"OrganizeButton"_s);
@@ -220,11 +245,33 @@ void StudioScreen::broadcast() noexcept {
 }
 
 void StudioScreen::set_button_texts() {
-    if (organize_button_) organize_button_->setText(t(organize_mode_ ? u"studio.finish"_s : u"studio.organize"_s));
+    if (organize_button_)
+        organize_button_->setText(t(organize_mode_ ? u"studio.finish"_s : u"studio.organize"_s));
     if (qr_button_) qr_button_->setText(t(u"studio.qr_code"_s));
+    if (backup_button_) {
+        backup_button_->setText(t(u"studio.backup_menu"_s));
+        backup_button_->setToolTip(t(u"studio.backup_menu_help"_s));
+        backup_button_->setAccessibleName(t(u"studio.backup_menu"_s));
+        backup_button_->setAccessibleDescription(t(u"studio.backup_menu_help"_s));
+        export_backup_action_->setText(t(u"backup.export_file"_s));
+        import_backup_action_->setText(t(u"backup.import_file"_s));
+    }
 }
 
-void StudioScreen::handle_button_click(const model::Button& button) { gestures_->handle_button_click(button); }
+void StudioScreen::reload_configuration() {
+    try {
+        theme_manager_->set_theme(store::get_setting(u"theme"_s, u"light"_s));
+    } catch (const std::exception& error) {
+        shell::print_line(u"[STUDIO] THEME_RELOAD_ERROR=%1"_s.arg(QString::fromUtf8(error.what())));
+    }
+    // The bar syncs the phones once and moves the grid to the panel it shows now; every restored panel
+    // has a new identifier, so the grid always reloads.
+    tab_bar_->reload_tabs();
+}
+
+void StudioScreen::handle_button_click(const model::Button& button) {
+    gestures_->handle_button_click(button);
+}
 
 void StudioScreen::run_button(const model::Button& button, const QList<model::Action>& actions) {
     try {
@@ -285,7 +332,9 @@ ButtonConfigDialog* StudioScreen::open_button_config(const model::Button& button
     }
 }
 
-void StudioScreen::refresh_buttons() { gestures_->refresh_buttons(); }
+void StudioScreen::refresh_buttons() {
+    gestures_->refresh_buttons();
+}
 
 void StudioScreen::after_buttons_changed() {
     // The grid was reloaded and the phones asked to sync; the new tiles take the mode and the theme.
@@ -300,7 +349,9 @@ void StudioScreen::toggle_organize_mode() {
     apply_theme();
 }
 
-void StudioScreen::select_tab(qint64 tab_id) { tab_bar_->select_tab(tab_id); }
+void StudioScreen::select_tab(qint64 tab_id) {
+    tab_bar_->select_tab(tab_id);
+}
 
 void StudioScreen::show_panel(qint64 tab_id) {
     panel_area_->load_tab(tab_id);
@@ -327,7 +378,9 @@ void StudioScreen::update_connection_status() {
     problem_label_->setVisible(!problem.isEmpty());
 }
 
-QString StudioScreen::connection_status() const { return status_label_->text(); }
+QString StudioScreen::connection_status() const {
+    return status_label_->text();
+}
 
 QString StudioScreen::link_problem() const { return problem_label_->isHidden() ? QString() : problem_label_->text(); }
 
@@ -360,7 +413,8 @@ WelcomeDialog* StudioScreen::check_first_run_welcome() {
     }
     auto* dialog = new WelcomeDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, dialog] { on_welcome_closed(dialog->open_qr_requested()); });
+    connect(dialog, &QDialog::finished, this,
+            [this, dialog] { on_welcome_closed(dialog->open_qr_requested()); });
     welcome_dialog_ = dialog;
     dialog->open();
     return dialog;
@@ -387,6 +441,7 @@ void StudioScreen::apply_theme() {
                     u"border: none; }"_s));
     qr_button_->setStyleSheet(styles::tab_button(false));
     organize_button_->setStyleSheet(styles::organize_button(organize_mode_));
+    backup_button_->setStyleSheet(styles::organize_button(false));
     separator_->setStyleSheet(styles::separator());
     tab_bar_->apply_theme();
     panel_area_->apply_theme();
@@ -394,9 +449,20 @@ void StudioScreen::apply_theme() {
     Q_EMIT theme_applied();
 }
 
+void StudioScreen::update_tab_order() {
+    QList<QWidget*> chain{organize_button_, qr_button_};
+    chain += tab_bar_->focus_chain();
+    chain += panel_area_->focus_chain();
+    for (qsizetype index = 1; index < chain.size(); ++index) {
+        QWidget::setTabOrder(chain[index - 1], chain[index]);
+    }
+}
+
 void StudioScreen::reload_language() {
     apply_qt_translations_for_current_language();
     set_button_texts();
+    tab_bar_->retranslate();
+    panel_area_->retranslate();
     update_connection_status();
     apply_theme();
 }

@@ -6,6 +6,7 @@
 
 #include "model/button_images.h"
 #include "model/records.h"
+#include "ui/backup/backup_file_actions.h"
 #include "ui/config/button_config_services.h"
 #include "ui/deck/deck_questions.h"
 #include "ui/deck/drag_runner.h"
@@ -45,19 +46,21 @@ using ButtonConfigOpener =
 
 // What the screen uses from the rest of the Studio; members left empty take the Studio's own.
 struct StudioScreenServices {
-    std::function<int()> connected_client_count;                         // link::get_connected_client_count
-    std::function<void()> broadcast_sync;                                // link::broadcast_sync
-    std::function<void(qint64 button_id, bool confirmed)> execute_button;  // actions::execute_button, "studio"
-    SystemActionConfirmer confirm_system_action;                         // ask_system_action_confirmation
-    ButtonConfigOpener open_button_config;                               // ButtonConfigDialog, window-modal
+    std::function<int()> connected_client_count;  // link::get_connected_client_count
+    std::function<void()> broadcast_sync;         // link::broadcast_sync
+    std::function<void(qint64 button_id, bool confirmed)>
+        execute_button;                           // actions::execute_button, "studio"
+    SystemActionConfirmer confirm_system_action;  // ask_system_action_confirmation
+    ButtonConfigOpener open_button_config;        // ButtonConfigDialog, window-modal
     // What the configuration dialog uses; its broadcast is always the screen's refresh, and an empty
     // `execute` takes `execute_button` above. Pictures and the favicon fetch also serve dropped items.
     ButtonConfigServices button_config;
-    std::shared_ptr<const model::ButtonImages> images;                   // programs::StudioButtonImages
-    std::shared_ptr<DeckQuestions> deck_questions;                       // message boxes
-    std::shared_ptr<PanelQuestions> panel_questions;                     // dialogs
-    DragRunner run_drag;                                                 // a blocking move drag
-    QRDialogOptions pairing;                                             // the pairing dialog's own defaults
+    std::shared_ptr<const model::ButtonImages> images;  // programs::StudioButtonImages
+    std::shared_ptr<DeckQuestions> deck_questions;      // message boxes
+    std::shared_ptr<PanelQuestions> panel_questions;    // dialogs
+    DragRunner run_drag;                                // a blocking move drag
+    QRDialogOptions pairing;                            // the pairing dialog's own defaults
+    BackupFileServices backup_files;                    // file choosers, boxes, the archive
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
     int welcome_delay_ms = WELCOME_DELAY_MS;
     // A server of the phone link that could not start, as a line to show; empty when all run.
@@ -91,6 +94,8 @@ public:
     QRDialog* open_qr_dialog();
     void apply_theme();
     void reload_language();
+    // After a restore: the stored theme, the panels and the grid are read again and the phones synced.
+    void reload_configuration();
     void close_transient_panels_for_window_hide();
     // Shows the welcome dialog unless it was shown before on this store; returns it when shown.
     WelcomeDialog* check_first_run_welcome();
@@ -98,6 +103,7 @@ public:
     ThemeManager* theme_manager() const { return theme_manager_; }
     DeckGrid* panel_area() const { return panel_area_; }
     PanelTabBar* tab_bar() const { return tab_bar_; }
+    BackupFileActions* backup_files() const { return backup_files_; }
     // The first 20 panels by position, and the one the grid shows.
     const QList<model::Panel>& visible_tabs() const;
     std::optional<qint64> active_tab_id() const;
@@ -122,6 +128,8 @@ private:
     void show_panel(qint64 tab_id);
     void after_buttons_changed();
     void broadcast() noexcept;
+    // Tab goes through the screen in reading order: header, status, tab bar, deck grid.
+    void update_tab_order();
 
     StudioScreenServices services_;
     ThemeManager* theme_manager_ = nullptr;
@@ -130,6 +138,10 @@ private:
     QWidget* content_ = nullptr;
     QLabel* title_label_ = nullptr;
     QPushButton* organize_button_ = nullptr;
+    QPushButton* backup_button_ = nullptr;
+    QAction* export_backup_action_ = nullptr;
+    QAction* import_backup_action_ = nullptr;
+    BackupFileActions* backup_files_ = nullptr;
     QFrame* status_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* problem_label_ = nullptr;
