@@ -94,6 +94,8 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->link_problem(), expected);
         QVERIFY(label->isVisible());
         QCOMPARE(screen->connection_status(), u"🔴 Nenhum celular conectado"_s);
+        // The status marks are drawn, not left to an emoji font.
+        QVERIFY(qobject_cast<MarkedLabel*>(screen->findChild<QLabel*>(u"ConnectionStatusLabel"_s)));
 
         QRDialogOptions options;
         options.port = taken.port();
