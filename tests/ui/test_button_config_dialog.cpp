@@ -9,6 +9,7 @@
 #include "model/program_target.h"
 #include "store/button_configuration.h"
 #include "ui/config/button_config_dialog.h"
+#include "ui/config/drop_target.h"
 #include "ui/config/studio_button_pictures.h"
 
 #include <QApplication>
@@ -305,9 +306,12 @@ private Q_SLOTS:
         const QString entry = store_.path() + u"/org.exemplo.Calculadora.desktop"_s;
         QFile file(entry);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            "[Desktop Entry]\nType=Application\nName=Calculadora\nName[en]=Calculator\nExec=true\n"
-            "[Desktop Action novo]\nName=Nova\n");
+        file.write("[Desktop Entry]\nType=Application\nName=Calculadora\nName[en]=Calculator\nExec=true\n");
+        // Translations make installed entries far larger than any Internet shortcut.
+        for (int language = 0; language < 2000; ++language)
+            file.write("Keywords[x" + QByteArray::number(language) + "]=conta;soma;numero;\n");
+        file.write("[Desktop Action novo]\nName=Nova\n");
+        QVERIFY(file.size() > MAX_INTERNET_SHORTCUT_BYTES);
         file.close();
         path_answer_ = entry;
 

@@ -52,13 +52,14 @@ QString decode_shortcut(const QByteArray& bytes) {
 
 }  // namespace
 
-QList<std::pair<QString, QString>> read_key_file_group(const QString& path, const QString& group) noexcept {
+QList<std::pair<QString, QString>> read_key_file_group(const QString& path, const QString& group,
+                                                       qint64 max_bytes) noexcept {
     QList<std::pair<QString, QString>> entries;
     try {
         QFile file(path);
-        if (!QFileInfo(path).isFile() || QFileInfo(path).size() > MAX_INTERNET_SHORTCUT_BYTES) return entries;
+        if (!QFileInfo(path).isFile() || QFileInfo(path).size() > max_bytes) return entries;
         if (!file.open(QIODevice::ReadOnly)) return entries;
-        const QString text = decode_shortcut(file.read(MAX_INTERNET_SHORTCUT_BYTES + 1));
+        const QString text = decode_shortcut(file.read(max_bytes + 1));
         bool in_section = false;
         for (QString line : text.split(QRegularExpression(u"\r\n|\n|\r"_s))) {
             line = line.trimmed();
@@ -106,7 +107,7 @@ QString entry_value(const QList<std::pair<QString, QString>>& entries, const QSt
 // A desktop entry: an application's becomes a program button (started through its entry), a link's a
 // web address; other kinds (folders of a menu) cannot be used.
 DropTarget interpret_desktop_entry(const QString& path, const QFileInfo& info) {
-    const QList<std::pair<QString, QString>> entries = read_key_file_group(path, u"Desktop Entry"_s);
+    const QList<std::pair<QString, QString>> entries = read_key_file_group(path, u"Desktop Entry"_s, MAX_DESKTOP_ENTRY_BYTES);
     if (entries.isEmpty()) return unsupported(u"Atalho nao suportado"_s);
     const QString type = entry_value(entries, u"Type"_s);
     const QString name = entry_value(entries, u"Name"_s);
