@@ -84,6 +84,7 @@ void start_phone_link(const app::ServerPorts& ports,
 
     link::WebSocketServerOptions websocket;
     websocket.port = ports.websocket;
+    websocket.icon_port = ports.icon_http;  // the Studio's own pages may connect from a browser
     websocket.images = images;
     // The sync tells the phone where the icon server listens, so it follows the icon port.
     websocket.build_sync = [images, icon_port = ports.icon_http] {
