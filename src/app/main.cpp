@@ -20,6 +20,7 @@
 #include "shell/termination_signals.h"
 #include "store/buttons.h"
 #include "store/database.h"
+#include "ui/i18n/qt_translations.h"
 #include "ui/studio/main_window.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/title_bar.h"
@@ -168,6 +169,8 @@ int run_studio(int argc, char** argv) {
     }
 
     const QJsonObject identity = prepare_local_data();
+    // The language is known once the store is: Qt's own dialog texts follow it from the first window on.
+    ui::apply_qt_translations_for_current_language();
     const app::ServerPorts ports = app::server_ports_from_environment();
     const auto images = std::make_shared<programs::StudioButtonImages>();
     start_phone_link(ports, images);

@@ -30,6 +30,7 @@ class IconHttpServer::State {
 public:
     std::atomic<bool> listening{false};
     std::atomic<quint16> port{0};
+    ServerStartErrorSlot start_error;
 
     // Counts a new connection unless that would go beyond either limit. Connections are counted from
     // accept to close; the listening thread admits them, whichever thread closes one releases it.
@@ -67,6 +68,7 @@ public:
     }
     // Before a (re)start: forgets an earlier stop request.
     void reset() {
+        start_error.clear();
         std::lock_guard lock(mutex_);
         stop_requested_ = false;
     }
@@ -205,6 +207,9 @@ void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const 
         {
             IconTcpServer server(ServerContext{state, options, &pool});
             if (!server.listen(QHostAddress(options.host), options.port)) {
+                state->start_error.set({options.port,
+                                        server.serverError() == QAbstractSocket::AddressInUseError,
+                                        server.errorString()});
                 shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") + server.errorString());
                 return;
             }
@@ -256,6 +261,8 @@ void IconHttpServer::stop() {
 }
 
 bool IconHttpServer::is_listening() const { return state_->listening.load(); }
+
+std::optional<ServerStartError> IconHttpServer::start_error() const { return state_->start_error.get(); }
 
 quint16 IconHttpServer::port() const { return state_->port.load(); }
 

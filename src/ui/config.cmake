@@ -2,6 +2,7 @@
 list(APPEND NUVERO_UI_SOURCES
   config/config_styles.h config/config_styles.cpp
   config/themed_file_dialog.h config/themed_file_dialog.cpp
+  config/program_file_filter.h config/program_file_filter.cpp
   config/url_input_dialog.h config/url_input_dialog.cpp
   config/system_action_dialog.h config/system_action_dialog.cpp
   config/insert_text_dialog.h config/insert_text_dialog.cpp

@@ -58,8 +58,9 @@ private:
     void choose_system_action();
     void store_chosen_path(const std::optional<QString>& path);
 
-    // Runs one store change; a refusal or failure is logged and reported as false.
-    bool store_change(const std::function<void()>& change) noexcept;
+    // Runs one store change; a refusal or failure is logged and reported as false, its message in
+    // `refusal` when given.
+    bool store_change(const std::function<void()>& change, QString* refusal = nullptr) noexcept;
     // on_saved then the broadcast; the returned form outlives the dialog (for the favicon fetch).
     std::function<void()> saved_notifier() const;
     void notify_saved();

@@ -128,7 +128,9 @@ private:
     void update_tab_stops();
     void chain_tab_order();
     void move_tab_focus(qint64 from_id, GridMove move);
-    PanelTabButton* make_tab(const model::Panel& panel);
+    PanelTabButton* make_tab(const model::Panel& panel, bool active);
+    // The panel's name cut to the tab in the font it is drawn in (bold while active).
+    void set_tab_text(const PanelTabEntry& entry);
     QFont tab_font() const;
     int content_width() const;
     int index_of_visible(qint64 tab_id) const;
