@@ -2,9 +2,11 @@
 
 #include "shell/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace nuvero::icons {
 namespace {
@@ -61,6 +63,16 @@ QStringList generated_icon_paths_for_button(qint64 button_id) {
     return {generated_automatic_icon_path_for_button(button_id),
             generated_program_icon_path_for_button(button_id),
             generated_custom_icon_path_for_button(button_id)};
+}
+
+QString generated_icon_path_for_role(qint64 button_id, const QString& icon_role) {
+    return icon_role.trimmed() == QLatin1String("program_icon")
+               ? generated_program_icon_path_for_button(button_id)
+               : generated_automatic_icon_path_for_button(button_id);
+}
+
+bool has_gui_application() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 bool is_generated_custom_button_icon(const QString& icon_value, qint64 button_id) noexcept {
