@@ -7,13 +7,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace nuvero::icons {
 namespace {
 
+// The folder depends on the data home setting only; working it out checks the file system, and every
+// refresh asks for it, so it is kept until the setting changes.
+QString assets_folder() {
+    static QMutex mutex;
+    static QString setting;
+    static QString folder;
+    const QString current = qEnvironmentVariable(shell::DATA_HOME_ENV_VAR);
+    QMutexLocker lock(&mutex);
+    if (folder.isEmpty() || current != setting) {
+        setting = current;
+        folder = QDir::cleanPath(QFileInfo(shell::generated_assets_folder()).absoluteFilePath());
+    }
+    return folder;
+}
+
 QString generated_path(qint64 button_id, QLatin1String role) {
-    return QDir(shell::generated_assets_folder())
-        .filePath(QStringLiteral("button_%1_%2.png").arg(button_id).arg(role));
+    return assets_folder() + QStringLiteral("/button_%1_%2.png").arg(button_id).arg(role);
+}
+
+QString clean_absolute(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 // The file a path leads to, links followed; empty when nothing is there.
@@ -26,6 +46,10 @@ QString resolved_file(const QString& path) {
 
 bool names_one_of(const QString& icon_value, const QStringList& expected_paths) noexcept {
     try {
+        const QString trimmed = icon_value.trimmed();
+        if (trimmed.isEmpty() || trimmed.contains(QChar(u'\0'))) return false;
+        // The usual case, the stored path itself, needs no link resolution.
+        if (expected_paths.contains(clean_absolute(trimmed))) return QFileInfo(trimmed).isFile();
         const QString resolved = resolved_file(icon_value);
         if (resolved.isEmpty()) return false;
         for (const QString& expected : expected_paths) {
