@@ -5,6 +5,7 @@ list(APPEND NUVERO_UI_SOURCES
   deck/drag_id_payload.h deck/drag_id_payload.cpp
   deck/error_description.h deck/error_description.cpp
   deck/deck_title_label.h deck/deck_title_label.cpp
+  deck/text_icon_fit.h deck/text_icon_fit.cpp
   deck/deck_button.h deck/deck_button.cpp
   deck/button_order.h deck/button_order.cpp
   deck/deck_grid.h deck/deck_grid.cpp deck/deck_grid_reorder.cpp

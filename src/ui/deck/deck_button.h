@@ -72,6 +72,7 @@ protected:
 
 private:
     void build_icon();
+    void apply_text_icon_style();
     void set_look(DeckTileLook look);
     void clear_press_state();
     void start_drag();
