@@ -1,6 +1,8 @@
-// Text shown in place of a picture fits the tile's icon area, measured with the font it is drawn in.
+// Text shown in place of a picture fits the tile's icon area and the configuration preview, measured with
+// the font it is drawn in.
 
 #include "model/records.h"
+#include "ui/config/button_preview.h"
 #include "ui/deck/deck_button.h"
 #include "ui/deck/deck_constants.h"
 #include "ui/deck/text_icon_fit.h"
@@ -45,6 +47,21 @@ private Q_SLOTS:
         QVERIFY(QFontMetrics(font).horizontalAdvance(marker) <= ICON_REGION_WIDTH);
         QCOMPARE(font.pixelSize() < 38, shrinks);
         QVERIFY(font.pixelSize() >= MIN_TEXT_ICON_PIXEL_SIZE);
+    }
+
+    void the_preview_fits_long_markers_too() {
+        ButtonPreview preview;
+        preview.show();
+        auto* label = preview.findChild<QLabel*>(u"buttonPreviewIcon"_s);
+        QVERIFY(label);
+        preview.set_icon(u"OBS_SOURCE"_s, true);
+        QCOMPARE(label->text(), u"OBS_SOURCE"_s);
+        label->ensurePolished();
+        QVERIFY(label->font().pixelSize() < 44);
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= 190 - 2 * 14);
+        preview.set_icon(u"KEY"_s, true);
+        label->ensurePolished();
+        QCOMPARE(label->font().pixelSize(), 44);
     }
 
     void the_fitted_size_is_the_largest_that_fits() {
