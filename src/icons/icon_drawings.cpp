@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -347,6 +349,9 @@ QImage render_official_icon(const std::optional<QString>& icon_id) {
     const auto found = drawings().constFind(key);
     if (found == drawings().constEnd()) return canvas;
 
+    // One drawing at a time: text drawing shares the font database between threads.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -18,7 +18,7 @@ namespace nuvero::icons {
 
 namespace {
 
-QMutex& drawing_mutex() {
+QMutex& cache_mutex() {
     static QMutex mutex;
     return mutex;
 }
@@ -48,11 +48,14 @@ std::optional<QString> icon_id_for_action(const QString& action_type, const QStr
 QByteArray official_icon_png(const std::optional<QString>& icon_id) {
     const QString trimmed = icon_id ? icon_id->trimmed().toUpper() : QString();
     const QString key = is_drawn_icon_id(trimmed) ? trimmed : QString();
-    // One lock for the cache and the drawing: text drawing touches the shared font database.
-    QMutexLocker lock(&drawing_mutex());
-    const auto found = drawn_pngs().constFind(key);
-    if (found != drawn_pngs().constEnd()) return *found;
+    {
+        QMutexLocker lock(&cache_mutex());
+        const auto found = drawn_pngs().constFind(key);
+        if (found != drawn_pngs().constEnd()) return *found;
+    }
+    // Two threads may draw the same template once each; the bytes are the same.
     const QByteArray bytes = png_bytes(render_official_icon(key));
+    QMutexLocker lock(&cache_mutex());
     if (!bytes.isEmpty()) drawn_pngs().insert(key, bytes);
     return bytes;
 }

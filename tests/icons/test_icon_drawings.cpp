@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -131,6 +132,18 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), model::NUVERO_ICON_TEMPLATES.size() - 2);
         QCOMPARE(icons::render_official_icon(u"VOLUME_UP"_s), icons::render_official_icon(u"VOLUME_SET"_s));
         QCOMPARE(icons::render_official_icon(u"VOLUME_MUTE"_s), icons::render_official_icon(u"OBS_AUDIO"_s));
+    }
+
+    void drawings_off_the_gui_thread_are_the_same() {
+        // The phone link refreshes pictures on its own thread; text drawings included.
+        for (const QString& id : {u"OBS"_s, u"TEXT"_s, u"FILE_PDF"_s, u"SYSTEM_LOCK"_s}) {
+            QImage elsewhere;
+            std::unique_ptr<QThread> thread(
+                QThread::create([&] { elsewhere = icons::render_official_icon(id); }));
+            thread->start();
+            QVERIFY(thread->wait(10000));
+            QCOMPARE(elsewhere, icons::render_official_icon(id));
+        }
     }
 
     void image_per_action_data() {
