@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <initializer_list>
+
 namespace nuvero::icons {
 namespace {
 
@@ -28,8 +30,19 @@ QString assets_folder() {
     return folder;
 }
 
+QString generated_name(qint64 button_id, QLatin1String role) {
+    return QLatin1String("button_") + QString::number(button_id) + u'_' + role + QLatin1String(".png");
+}
+
 QString generated_path(qint64 button_id, QLatin1String role) {
-    return assets_folder() + QStringLiteral("/button_%1_%2.png").arg(button_id).arg(role);
+    return assets_folder() + u'/' + generated_name(button_id, role);
+}
+
+// A path that needs no cleaning: absolute, without empty, "." or ".." components.
+bool is_clean_absolute(const QString& path) {
+    return path.startsWith(u'/') && !path.contains(QLatin1String("//")) &&
+           !path.contains(QLatin1String("/./")) && !path.contains(QLatin1String("/../")) &&
+           !path.endsWith(QLatin1String("/.")) && !path.endsWith(QLatin1String("/.."));
 }
 
 QString clean_absolute(const QString& path) {
@@ -44,16 +57,26 @@ QString resolved_file(const QString& path) {
     return info.canonicalFilePath();
 }
 
-bool names_one_of(const QString& icon_value, const QStringList& expected_paths) noexcept {
+// The icon value names one of the button's files of these roles, and that file is there.
+bool names_one_of(const QString& icon_value, qint64 button_id,
+                  std::initializer_list<QLatin1String> roles) noexcept {
     try {
         const QString trimmed = icon_value.trimmed();
         if (trimmed.isEmpty() || trimmed.contains(QChar(u'\0'))) return false;
-        // The usual case, the stored path itself, needs no link resolution.
-        if (expected_paths.contains(clean_absolute(trimmed))) return QFileInfo(trimmed).isFile();
+        const QString folder = assets_folder();
+        // The usual case, the stored path itself, needs neither cleaning nor link resolution: every sync
+        // asks this for every button.
+        const QString path = is_clean_absolute(trimmed) ? trimmed : clean_absolute(trimmed);
+        if (path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/') {
+            const QStringView name = QStringView(path).mid(folder.size() + 1);
+            for (const QLatin1String role : roles) {
+                if (name == generated_name(button_id, role)) return QFileInfo(path).isFile();
+            }
+        }
         const QString resolved = resolved_file(icon_value);
         if (resolved.isEmpty()) return false;
-        for (const QString& expected : expected_paths) {
-            if (resolved_file(expected) == resolved) return true;
+        for (const QLatin1String role : roles) {
+            if (resolved_file(folder + u'/' + generated_name(button_id, role)) == resolved) return true;
         }
         return false;
     } catch (...) {
@@ -101,7 +124,7 @@ bool has_gui_application() {
 
 bool is_generated_custom_button_icon(const QString& icon_value, qint64 button_id) noexcept {
     try {
-        return names_one_of(icon_value, {generated_custom_icon_path_for_button(button_id)});
+        return names_one_of(icon_value, button_id, {QLatin1String("custom_icon")});
     } catch (...) {
         return false;
     }
@@ -109,8 +132,7 @@ bool is_generated_custom_button_icon(const QString& icon_value, qint64 button_id
 
 bool is_generated_automatic_button_icon(const QString& icon_value, qint64 button_id) noexcept {
     try {
-        return names_one_of(icon_value, {generated_automatic_icon_path_for_button(button_id),
-                                         generated_program_icon_path_for_button(button_id)});
+        return names_one_of(icon_value, button_id, {QLatin1String("icon"), QLatin1String("program_icon")});
     } catch (...) {
         return false;
     }
