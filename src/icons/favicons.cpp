@@ -102,13 +102,14 @@ public:
         return body;
     }
 
-    // The first body among `urls` that a picture decoder recognises within the download limits. A page
-    // served with status 200 in place of a missing icon does not end the search.
+    // The first body among `urls` that decodes as a picture within the download limits (raster, or SVG
+    // that references nothing outside itself). A page served with status 200 in place of a missing icon
+    // does not end the search.
     std::optional<QByteArray> first_picture(const QList<QUrl>& urls) {
         for (const QUrl& url : urls) {
             if (out_of_time()) return std::nullopt;
             const std::optional<QByteArray> body = fetch(url, {});
-            if (body && is_decodable_image(*body, DOWNLOADED_IMAGE_LIMITS)) return body;
+            if (body && !decode_downloaded_picture(*body, CUSTOM_ICON_SIZE).isNull()) return body;
         }
         return std::nullopt;
     }
@@ -182,7 +183,7 @@ std::optional<QString> favicon_icon_path_from_data(const std::optional<QByteArra
                                                    qint64 button_id) noexcept {
     try {
         if (!data || data->isEmpty() || !has_gui_application()) return std::nullopt;
-        const QImage picture = decode_image_bytes(*data, DOWNLOADED_IMAGE_LIMITS);
+        const QImage picture = decode_downloaded_picture(*data, CUSTOM_ICON_SIZE);
         if (picture.isNull()) return std::nullopt;
         const QString target = generated_automatic_icon_path_for_button(button_id);
         const QByteArray png = png_bytes(normalize_image(picture, CUSTOM_ICON_SIZE));

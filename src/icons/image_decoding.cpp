@@ -141,3 +141,29 @@ std::optional<QImage> render_svg_safely(const QByteArray& svg, int size) {
 }
 
 }  // namespace nuvero::icons
+
+namespace nuvero::icons {
+
+QImage decode_downloaded_picture(const QByteArray& bytes, int svg_size) {
+    if (bytes.isEmpty()) return {};
+    if (is_decodable_image(bytes, DOWNLOADED_IMAGE_LIMITS))
+        return decode_image_bytes(bytes, DOWNLOADED_IMAGE_LIMITS);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format().toLower() != "svg") return {};
+    const std::optional<QImage> rendered = render_svg_safely(bytes, svg_size);
+    if (!rendered) return {};
+    // A drawing that shows nothing is no picture.
+    for (int y = 0; y < rendered->height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rendered->constScanLine(y));
+        for (int x = 0; x < rendered->width(); ++x) {
+            if (qAlpha(line[x]) > 0) return *rendered;
+        }
+    }
+    return {};
+}
+
+}  // namespace nuvero::icons

@@ -45,4 +45,8 @@ bool is_self_contained_svg(const QByteArray& svg);
 // large, not self-contained or invalid.
 std::optional<QImage> render_svg_safely(const QByteArray& svg, int size);
 
+// A downloaded picture: a raster image within DOWNLOADED_IMAGE_LIMITS, or a self-contained SVG rendered
+// at `svg_size` that shows at least one visible pixel; a null image otherwise.
+QImage decode_downloaded_picture(const QByteArray& bytes, int svg_size);
+
 }  // namespace nuvero::icons

@@ -233,8 +233,14 @@ private Q_SLOTS:
                                             "420000000c49444154789c6360a0"
                                             "0c000000400001b7347cef0000000049454e44ae426082")
                                      << QByteArray("image/png");
-        QTest::newRow("svg") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>")
-                             << QByteArray("image/svg+xml");
+        QTest::newRow("empty svg") << QByteArray(
+                                          "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>")
+                                   << QByteArray("image/svg+xml");
+        QTest::newRow("svg with an outside picture")
+            << QByteArray(
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                   "<image href='file:///usr/share/pixmaps/debian-logo.png' width='8' height='8'/></svg>")
+            << QByteArray("image/svg+xml");
     }
 
     void bodies_that_are_no_usable_picture_are_skipped() {
@@ -247,6 +253,19 @@ private Q_SLOTS:
         server.start_serving();
         QCOMPARE(icons::download_favicon(server.base_url()), std::optional(icon));
         QVERIFY(!icons::favicon_icon_path_from_data(body, 11).has_value());
+    }
+
+    void a_self_contained_svg_favicon_is_used() {
+        LocalHttpServer server;
+        const QByteArray svg =
+            "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+            "<rect width='16' height='16' fill='#00ff00'/></svg>";
+        server.route(u"/favicon.ico"_s, {200, "image/svg+xml", svg, {}, false});
+        server.start_serving();
+        QCOMPARE(icons::download_favicon(server.base_url()), std::optional(svg));
+        const auto path = icons::favicon_icon_path_from_data(svg, 12);
+        QVERIFY(path.has_value());
+        QCOMPARE(QImage(*path).pixelColor(64, 64), QColor(Qt::green));
     }
 
     void at_most_eight_page_candidates_are_tried() {
