@@ -1,5 +1,6 @@
 #include "icons/generated_assets.h"
 
+#include "shell/file_status_scope.h"
 #include "shell/paths.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ bool names_one_of(const QString& icon_value, qint64 button_id,
         if (path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/') {
             const QStringView name = QStringView(path).mid(folder.size() + 1);
             for (const QLatin1String role : roles) {
-                if (name == generated_name(button_id, role)) return QFileInfo(path).isFile();
+                if (name == generated_name(button_id, role)) return shell::is_regular_file(path);
             }
         }
         const QString resolved = resolved_file(icon_value);

@@ -1,5 +1,6 @@
 #include "icons/png_files.h"
 
+#include "shell/file_status_scope.h"
 #include "shell/paths.h"
 
 #include <QBuffer>
@@ -60,6 +61,8 @@ QHash<QString, KnownFile>& known_files() {
     return files;
 }
 
+WriteOutcome check_or_write(const QByteArray& bytes, const QString& path);
+
 }  // namespace
 
 QByteArray png_bytes(const QImage& image) {
@@ -89,6 +92,20 @@ bool save_png_atomically(const QImage& image, const QString& path) {
 
 WriteOutcome write_file_if_changed(const QByteArray& bytes, const QString& path) {
     if (path.isEmpty()) return WriteOutcome::failed;
+    // Already found or written with these bytes while this sync is being built.
+    if (shell::is_file_content_known(path, bytes)) return WriteOutcome::unchanged;
+    const WriteOutcome outcome = check_or_write(bytes, path);
+    if (outcome == WriteOutcome::failed) {
+        shell::forget_file(path);
+    } else {
+        shell::note_file_content(path, bytes);
+    }
+    return outcome;
+}
+
+namespace {
+
+WriteOutcome check_or_write(const QByteArray& bytes, const QString& path) {
     QMutexLocker lock(&known_files_mutex());
     QHash<QString, KnownFile>& files = known_files();
     const std::optional<FileStamp> before = stamp_of(path);
@@ -112,6 +129,8 @@ WriteOutcome write_file_if_changed(const QByteArray& bytes, const QString& path)
     }
     return WriteOutcome::written;
 }
+
+}  // namespace
 
 }  // namespace nuvero::icons
 
