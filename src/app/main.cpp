@@ -6,6 +6,7 @@
 #include "app/reset_switches.h"
 #include "app/server_ports.h"
 #include "icons/asset_cleanup.h"
+#include "icons/icon_drawings.h"
 #include "link/icon_files.h"
 #include "link/phone_link.h"
 #include "link/sync_payload.h"
@@ -102,6 +103,7 @@ void start_phone_link(const app::ServerPorts& ports,
 backup::RestorePictures restore_pictures(const programs::StudioButtonImages* images) {
     backup::RestorePictures pictures;
     pictures.images = images;
+    pictures.render_official_icon = [](const QString& icon_id) { return icons::render_official_icon(icon_id); };
     return pictures;
 }
 
