@@ -1,0 +1,5 @@
+# The shortcut and macro editor and the media and audio output dialogs.
+if(TARGET nuvero_ui AND TARGET nuvero_platform_fake)
+  nuvero_test(test_shortcut_capture_dialog SOURCES test_shortcut_capture_dialog.cpp shortcut_editor_support.h
+    config_test_support.h DEPS nuvero_ui nuvero_platform_fake)
+endif()
