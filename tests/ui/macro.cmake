@@ -7,3 +7,7 @@ if(TARGET nuvero_ui AND TARGET nuvero_platform_fake)
   nuvero_test(test_media_config_dialogs SOURCES test_media_config_dialogs.cpp config_test_support.h
     DEPS nuvero_ui nuvero_platform_fake)
 endif()
+if(TARGET nuvero_ui AND TARGET nuvero_platform_fake)
+  nuvero_test(test_button_config_macro_media SOURCES test_button_config_macro_media.cpp shortcut_editor_support.h
+    config_test_support.h DEPS nuvero_ui nuvero_platform_fake)
+endif()
