@@ -83,7 +83,6 @@ MediaConfigDialog::MediaConfigDialog(const model::Button& button_data, std::func
         button->setObjectName(u"media_"_s + QString(option.value).replace(u':', u'_'));
         button->setAccessibleName(option.label);
         button->setFixedHeight(OPTION_HEIGHT);
-        button->setAutoDefault(false);
         const QString value = option.value;
         connect(button, &QPushButton::clicked, this, [this, value] { save_media_value(value); });
         layout->addWidget(button);
@@ -96,7 +95,6 @@ MediaConfigDialog::MediaConfigDialog(const model::Button& button_data, std::func
     output->setObjectName(u"mediaAudioOutputButton"_s);
     for (QPushButton* button : {custom, output}) {
         button->setFixedHeight(OPTION_HEIGHT);
-        button->setAutoDefault(false);
         button->setAccessibleName(button->text());
         layout->addWidget(button);
     }

@@ -102,8 +102,6 @@ ShortcutCaptureDialog::ShortcutCaptureDialog(const QList<model::Action>& actions
 QPushButton* ShortcutCaptureDialog::make_button(const QString& object_name, const QString& text) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(object_name);
-    // Enter must not save or test while a key has the focus; each button acts on Space or its own click.
-    button->setAutoDefault(false);
     button->setAccessibleName(text);
     return button;
 }
@@ -168,7 +166,6 @@ QWidget* ShortcutCaptureDialog::build_keyboard() {
         auto* button = new QPushButton(key.label, frame);
         button->setObjectName(u"shortcutKey"_s);
         button->setGeometry(key_geometry(key));
-        button->setAutoDefault(false);
         button->setStyleSheet(key_style);
         button->setAccessibleName(key.key_name);
         QString name = key.key_name;
@@ -230,10 +227,9 @@ void ShortcutCaptureDialog::rebuild_step_row() {
         const QString label = step_label(index);
         auto* button = new QPushButton(label, row);
         button->setObjectName(u"shortcutStep"_s);
-        button->setAutoDefault(false);
         button->setStyleSheet(editor_styles::step_button(selected_ == index));
-        button->setAccessibleName(t(u"shortcut.step_accessible"_s,
-                                    {{u"number"_s, QString::number(index + 1)}, {u"step"_s, label}}));
+        button->setAccessibleName(
+            t(u"shortcut.step_accessible"_s, {{u"count"_s, QString::number(index + 1)}, {u"name"_s, label}}));
         connect(button, &QPushButton::clicked, this, [this, index] { click_step(index); });
         layout->addWidget(button);
         step_buttons_.append(button);
