@@ -19,3 +19,8 @@ if(TARGET nuvero_ui AND TARGET nuvero_platform AND TARGET nuvero_keyboard_probe)
   target_compile_definitions(test_macro_try_out_x11 PRIVATE KEYBOARD_PROBE="$<TARGET_FILE:nuvero_keyboard_probe>")
   add_dependencies(test_macro_try_out_x11 nuvero_keyboard_probe)
 endif()
+# The output picker fed by a private PulseAudio server.
+if(TARGET nuvero_ui AND TARGET nuvero_platform AND UNIX AND NOT APPLE)
+  nuvero_test(test_audio_output_pulse SOURCES test_audio_output_pulse.cpp config_test_support.h
+    ../platform/pulse_test_server.h DEPS nuvero_ui nuvero_platform)
+endif()
