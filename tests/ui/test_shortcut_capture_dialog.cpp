@@ -100,6 +100,12 @@ private Q_SLOTS:
         QCOMPARE(editor->key_buttons(u"Space"_s).first()->geometry(), QRect(12 + 259, 12 + 260, 282, 46));
         const QList<QPushButton*> enters = editor->key_buttons(u"Enter"_s);
         QCOMPARE(enters.size(), 2);
+        QCOMPARE(editor->key_buttons(u"Print Screen"_s).first()->text(), u"PrtSc"_s);
+        QStringList keypad_descriptions;
+        for (QPushButton* digit : editor->key_buttons(u"7"_s))
+            keypad_descriptions.append(digit->accessibleDescription());
+        keypad_descriptions.sort();
+        QCOMPARE(keypad_descriptions, (QStringList{QString(), u"Teclado numérico"_s}));
         QList<QRect> enter_places;
         for (QPushButton* enter : enters) enter_places.append(enter->geometry());
         QVERIFY(enter_places.contains(QRect(12 + 1123, 12 + 208, 42, 98)));
@@ -121,6 +127,7 @@ private Q_SLOTS:
         auto editor = open_editor();
         const QList<QPushButton*> keys = editor->key_buttons(key);
         QCOMPARE(keys.size(), count);
+        for (QPushButton* button : keys) QCOMPARE(button->accessibleName(), key);
         for (QPushButton* button : keys) QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(editor->steps().size(), count);
         for (const model::MacroStep& step : editor->steps()) QCOMPARE(step.keys, QStringList{key});

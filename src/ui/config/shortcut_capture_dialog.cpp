@@ -162,12 +162,14 @@ QWidget* ShortcutCaptureDialog::build_keyboard() {
     frame->setFixedSize(keyboard_frame_size());
     frame->setStyleSheet(editor_styles::keyboard_frame());
     const QString key_style = editor_styles::key_button();
+    const QString keypad = t(u"shortcut.keypad"_s);
     for (const KeyDef& key : key_defs()) {
         auto* button = new QPushButton(key.label, frame);
         button->setObjectName(u"shortcutKey"_s);
         button->setGeometry(key_geometry(key));
         button->setStyleSheet(key_style);
         button->setAccessibleName(key.key_name);
+        if (key.keypad) button->setAccessibleDescription(keypad);
         QString name = key.key_name;
         try {
             name = model::normalize_key_name(key.key_name);
