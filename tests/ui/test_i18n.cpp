@@ -78,6 +78,7 @@ const QStringList EXPECTED_KEYS = {
     u"shortcut.combined_step"_s, u"shortcut.combine_hint"_s, u"shortcut.combine_unavailable"_s,
     u"shortcut.save_macro"_s, u"shortcut.macro_empty"_s, u"shortcut.invalid_key"_s,
     u"shortcut.too_many_keys"_s, u"shortcut.configured_steps"_s, u"shortcut.no_steps"_s,
+    u"shortcut.step_accessible"_s, u"shortcut.keypad"_s,
     u"installed_app.title"_s, u"installed_app.search"_s, u"installed_app.loading"_s,
     u"installed_app.load_error"_s, u"installed_app.none"_s, u"installed_app.found"_s,
     u"installed_app.no_match"_s, u"installed_app.shown"_s, u"panel.rename"_s, u"panel.delete"_s,

@@ -261,8 +261,9 @@ QWidget* ButtonConfigDialog::build_right_panel() {
         {u"cardOpenFile"_s, u"button.action.open_file"_s, true, &ButtonConfigDialog::choose_file},
         {u"cardOpenUrl"_s, u"button.action.open_url"_s, true, &ButtonConfigDialog::enter_url},
         {u"cardInsertText"_s, u"button.action.insert_text"_s, true, &ButtonConfigDialog::enter_text},
-        {u"cardShortcut"_s, u"button.action.record_shortcut"_s, false, nullptr},
-        {u"cardMediaControl"_s, u"button.action.media_control"_s, false, nullptr},
+        {u"cardShortcut"_s, u"button.action.record_shortcut"_s, true, &ButtonConfigDialog::record_shortcut},
+        {u"cardMediaControl"_s, u"button.action.media_control"_s, true,
+         &ButtonConfigDialog::choose_media_control},
         {u"cardSystem"_s, u"button.action.system"_s, true, &ButtonConfigDialog::choose_system_action},
         {u"cardObs"_s, u"obs.title"_s, false, nullptr},
     };

@@ -56,6 +56,8 @@ private:
     void enter_url();
     void enter_text();
     void choose_system_action();
+    void record_shortcut();
+    void choose_media_control();
     void store_chosen_path(const std::optional<QString>& path);
 
     // Runs one store change; a refusal or failure is logged and reported as false, its message in
