@@ -203,7 +203,7 @@ private Q_SLOTS:
             return lightness;
         };
         const int usable = darkest(child(dialog.get(), u"cardOpenFolder"_s));
-        const int disabled = darkest(child(dialog.get(), u"cardMediaControl"_s));
+        const int disabled = darkest(child(dialog.get(), later.first()));
         QVERIFY2(disabled > usable + 30, qPrintable(u"%1 vs %2"_s.arg(disabled).arg(usable)));
         for (const QString& name : available + later) {
             QCOMPARE(child(dialog.get(), name)->size(), QSize(202, 88));
