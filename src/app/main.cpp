@@ -20,6 +20,7 @@
 #include "ui/studio/main_window.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/title_bar.h"
+#include "ui/tray/system_exit.h"
 #include "ui/tray/system_tray_controller.h"
 #include "ui/tray/window_activation.h"
 
@@ -52,7 +53,8 @@ QIcon set_up_application() {
     QApplication::setApplicationDisplayName(shell::APP_NAME);
     QApplication::setOrganizationName(shell::COMPANY_NAME);
     QGuiApplication::setDesktopFileName(u"nuvero-studio"_s);
-    shell::quit_event_loop_on_termination_signals();
+    // A signal during start-up waits for the event loop, which it then ends.
+    shell::on_termination_signals();
     const QIcon icon = ui::load_app_icon();
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
     return icon;
@@ -140,6 +142,8 @@ int run_studio(int argc, char** argv) {
 
     ui::MainWindow window(identity, screen_services(ports));
     ui::SystemTrayController tray(&application, &window, app_icon);
+    // A termination signal or the end of the session ends the Studio even while the tray keeps it.
+    ui::SystemExitHandler system_exit(&application, &tray);
     // An activation that arrived while the window was being built is carried out now.
     coordinator.attach_window(ui::window_activator(&window));
     present_main_window(window, startup, tray);
