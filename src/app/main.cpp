@@ -72,8 +72,7 @@ QJsonObject prepare_local_data() {
 
 // The desktop seams presses and windows use, then the two servers for the phone. The store is complete
 // by now: phone messages may arrive from here on.
-void start_phone_link(const app::ServerPorts& ports) {
-    const platform::PlatformBackends backends = platform::make_platform_backends();
+void start_phone_link(const app::ServerPorts& ports, const platform::PlatformBackends& backends) {
     actions::install_action_environment(actions::action_environment_from(backends));
     ui::install_title_bar_theme(backends.title_bar_theme);
 
@@ -138,7 +137,9 @@ int run_studio(int argc, char** argv) {
 
     const QJsonObject identity = prepare_local_data();
     const app::ServerPorts ports = app::server_ports_from_environment();
-    start_phone_link(ports);
+    // Owned here, so the shutdown below puts the desktop back before static objects go.
+    const platform::PlatformBackends backends = platform::make_platform_backends();
+    start_phone_link(ports, backends);
 
     ui::MainWindow window(identity, screen_services(ports));
     ui::SystemTrayController tray(&application, &window, app_icon);
@@ -151,6 +152,8 @@ int run_studio(int argc, char** argv) {
     const int exit_code = QApplication::exec();
     // A close arriving during teardown must not be turned into a hide.
     if (tray.is_available()) tray.set_exit_requested(true);
+    // Borrowed key mappings go back now, while everything the keyboard needs still exists.
+    platform::shut_down_platform_backends(backends);
     coordinator.close();
     shell::print_line(u"[APP] SHUTDOWN exit_code=%1"_s.arg(exit_code));
     return exit_code;
