@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,8 @@ quint16 free_port() {
 class LineProcess : public QObject {
 public:
     LineProcess() {
+        // Goes with the test, even when the test is killed (a timeout).
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
             while (process.canReadLine()) lines.append(QString::fromUtf8(process.readLine().trimmed()));
         });

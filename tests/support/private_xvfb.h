@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace nuvero::testing {
 
 class PrivateXvfb {
@@ -24,6 +27,8 @@ public:
         if (xvfb.isEmpty()) return fail(QStringLiteral("Xvfb is not installed"));
         // -displayfd 1: Xvfb picks a free display and prints its number once it accepts clients.
         server_.setStandardErrorFile(QProcess::nullDevice());
+        // The server goes with the test, even when the test is killed (a timeout).
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         server_.start(xvfb,
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});

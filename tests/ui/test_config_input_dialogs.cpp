@@ -190,9 +190,9 @@ private Q_SLOTS:
                 [&] {
                     typed.append(text);
                     focus_when_typing = dialog_pointer->focusWidget();
-                    typing_shown = dialog_pointer->is_typing() &&
-                                   !child<QPushButton>(dialog_pointer, u"insertTextTestButton"_s)->isEnabled() &&
-                                   !child<QPushButton>(dialog_pointer, u"insertTextCloseButton"_s)->isEnabled();
+                    auto* test = child<QPushButton>(dialog_pointer, u"insertTextTestButton"_s);
+                    auto* close = child<QPushButton>(dialog_pointer, u"insertTextCloseButton"_s);
+                    typing_shown = dialog_pointer->is_typing() && !test->isEnabled() && !close->isEnabled();
                     // Keystrokes on their way must not land in the next window: no closing meanwhile.
                     dialog_pointer->reject();
                     closed_while_typing = !dialog_pointer->isVisible();
