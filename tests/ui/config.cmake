@@ -9,3 +9,7 @@ if(TARGET nuvero_ui)
   # Texts on widgets of fixed size, measured in the fonts they are drawn in.
   nuvero_test(test_text_fit SOURCES test_text_fit.cpp config_test_support.h DEPS nuvero_ui)
 endif()
+# The text insertion try-out typing into its own window through the X11 keyboard on a private Xvfb.
+if(TARGET nuvero_ui AND UNIX AND NOT APPLE)
+  nuvero_test(test_insert_text_tryout SOURCES test_insert_text_tryout.cpp DEPS nuvero_ui nuvero_platform)
+endif()

@@ -205,20 +205,41 @@ private Q_SLOTS:
     }
 
     void test_dialog_types_into_its_own_area() {
+        // The text is typed on a thread of its own; what the dialog looks like meanwhile is read on the
+        // GUI thread, at the moment of typing.
         QStringList typed;
         QWidget* focus_when_typing = nullptr;
+        bool typing_shown = false;
+        bool closed_while_typing = true;
         InsertTextTestDialog* dialog_pointer = nullptr;
         InsertTextTestDialog dialog(u"olá mundo"_s, nullptr, [&](const QString& text) {
-            typed.append(text);
-            focus_when_typing = dialog_pointer->focusWidget();
+            QMetaObject::invokeMethod(
+                dialog_pointer,
+                [&] {
+                    typed.append(text);
+                    focus_when_typing = dialog_pointer->focusWidget();
+                    auto* test = child<QPushButton>(dialog_pointer, u"insertTextTestButton"_s);
+                    auto* close = child<QPushButton>(dialog_pointer, u"insertTextCloseButton"_s);
+                    typing_shown = dialog_pointer->is_typing() && !test->isEnabled() && !close->isEnabled();
+                    // Keystrokes on their way must not land in the next window: no closing meanwhile.
+                    dialog_pointer->reject();
+                    closed_while_typing = !dialog_pointer->isVisible();
+                },
+                Qt::BlockingQueuedConnection);
         });
         dialog_pointer = &dialog;
         dialog.show();
         auto* area = child<QPlainTextEdit>(&dialog, u"insertTextTestArea"_s);
         QCOMPARE(area->placeholderText(), u"O texto será inserido aqui ao clicar em Testar"_s);
+        QSignalSpy finished(&dialog, &InsertTextTestDialog::typing_finished);
         QTest::mouseClick(child<QPushButton>(&dialog, u"insertTextTestButton"_s), Qt::LeftButton);
+        QVERIFY(finished.wait());
         QCOMPARE(typed, QStringList{u"olá mundo"_s});
         QCOMPARE(focus_when_typing, area);
+        QVERIFY(typing_shown);
+        QVERIFY(!closed_while_typing);
+        QVERIFY(!dialog.is_typing());
+        QVERIFY(child<QPushButton>(&dialog, u"insertTextTestButton"_s)->isEnabled());
 
         area->setPlainText(u"algo"_s);
         QTest::mouseClick(child<QPushButton>(&dialog, u"insertTextClearButton"_s), Qt::LeftButton);
