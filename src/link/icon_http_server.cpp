@@ -23,6 +23,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace nuvero::link {
 
 // Shared between the owner and the listening thread.
@@ -89,6 +93,21 @@ private:
 
 namespace {
 
+// A task reaches a pool thread under Qt's own lock, which a ThreadSanitizer build cannot see into; these
+// tell it that the task was handed over, so that it still checks what the task itself touches.
+#if defined(__SANITIZE_THREAD__)
+char pool_handover = 0;
+void hand_over_to_pool() {
+    __tsan_release(&pool_handover);
+}
+void take_over_from_listener() {
+    __tsan_acquire(&pool_handover);
+}
+#else
+void hand_over_to_pool() {}
+void take_over_from_listener() {}
+#endif
+
 // The remote address of an accepted descriptor; IPv4 reached through IPv6 counts as IPv4.
 QHostAddress peer_address(int descriptor) {
     sockaddr_storage storage{};
@@ -152,10 +171,12 @@ private:
         notifier_.reset();  // the worker's socket takes over the descriptor
         deadline_.stop();
         const int descriptor = std::exchange(descriptor_, -1);
+        hand_over_to_pool();
         context_->pool->start([state = context_->state, descriptor, head = head_, address = address_,
                                folder = context_->options.folder,
                                timeout = context_->options.request_timeout,
                                remote_port = context_->options.remote_websocket_port]() {
+            take_over_from_listener();
             serve_icon_request(descriptor, head, folder, timeout, remote_port);
             state->release(address);
         });
