@@ -23,12 +23,12 @@
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace nuvero::bench {
 
@@ -68,7 +68,9 @@ qint64 typed_texts(const platform::FakeKeyboard& keyboard) {
 // Keeps the link's diagnostic lines (standard output) off the report; they are only counted.
 class QuietStandardOutput {
 public:
-    QuietStandardOutput() : capture_(STDOUT_FILENO, [this](const QByteArray&, int) { ++lines_; }) { capture_.start(); }
+    QuietStandardOutput() : capture_(STDOUT_FILENO, [this](const QByteArray&, int) { ++lines_; }) {
+        capture_.start();
+    }
     ~QuietStandardOutput() { capture_.stop(); }
     QuietStandardOutput(const QuietStandardOutput&) = delete;
     QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
@@ -127,14 +129,17 @@ BenchResults run_bench(const BenchOptions& options) {
 
     progress("connecting the other phones");
     const int wave = std::max(1, link::MAX_UNAUTHORISED_CONNECTIONS / 2);
-    for (auto& other : connect_phones(port, store.auth_tokens.mid(1), wave)) fleet.push_back(std::move(other));
+    for (auto& other : connect_phones(port, store.auth_tokens.mid(1), wave))
+        fleet.push_back(std::move(other));
     results.broadcast_phones = int(fleet.size());
     progress("timing broadcasts");
-    results.broadcast = measure_broadcast(fleet, [&server]() { server.broadcast_sync(); }, options.broadcast_rounds);
+    results.broadcast = measure_broadcast(
+        fleet, [&server]() { server.broadcast_sync(); }, options.broadcast_rounds);
 
     progress("pressing from every phone at once");
     const qint64 typed_before = typed_texts(*keyboard);
-    results.delivery = check_press_delivery(fleet, store.button_ids, options.presses_per_phone, options.presses_in_flight);
+    results.delivery =
+        check_press_delivery(fleet, store.button_ids, options.presses_per_phone, options.presses_in_flight);
     results.typed_texts_recorded = typed_texts(*keyboard) - typed_before;
     results.typed_texts_expected = results.delivery.presses * TYPED_TEXTS_PER_BUTTON;
 
@@ -146,9 +151,11 @@ BenchResults run_bench(const BenchOptions& options) {
     if (!options.skip_studio) {
         progress("starting the Studio executable to read its resident memory");
         if (options.studio_executable.isEmpty()) {
-            throw BenchError("no Studio executable was built with the bench; pass --studio PATH or --skip-studio");
+            throw BenchError(
+                "no Studio executable was built with the bench; pass --studio PATH or --skip-studio");
         }
-        results.studio = measure_studio_memory(options.studio_executable, store::db_path(), store.auth_tokens.front());
+        results.studio =
+            measure_studio_memory(options.studio_executable, store::db_path(), store.auth_tokens.front());
     }
     results.link_log_lines = quiet.lines();
     results.total_time = Clock::now() - started_at;

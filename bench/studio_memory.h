@@ -20,6 +20,7 @@ struct StudioMemory {
 };
 
 // Throws BenchError when the Studio cannot be started or never serves the phone.
-StudioMemory measure_studio_memory(const QString& executable, const QString& store_file, const QString& auth_token);
+StudioMemory measure_studio_memory(const QString& executable, const QString& store_file,
+                                   const QString& auth_token);
 
 }  // namespace nuvero::bench

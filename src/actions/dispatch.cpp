@@ -49,7 +49,8 @@ shell::OrderedJson run_executor(const model::Action& action, const PressContext&
 }
 
 shell::OrderedJson executor_broke(const model::Action& action, const QString& error) {
-    shell::print_error_line(u"Erro ao executar acao %1 (%2): %3"_s.arg(action.type).arg(action.id).arg(error));
+    shell::print_error_line(
+        u"Erro ao executar acao %1 (%2): %3"_s.arg(action.type).arg(action.id).arg(error));
     return failed(u"Falha ao executar acao"_s, error);
 }
 

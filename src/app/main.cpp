@@ -43,7 +43,8 @@ QStringList arguments_after_program(int argc, char** argv) {
 }
 
 void print_single_instance_error(const shell::SingleInstanceError& error) {
-    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s + error.message());
+    shell::print_line(u"[SINGLE_INSTANCE] ERROR="_s + shell::SingleInstanceError::type_name() + u": "_s +
+                      error.message());
 }
 
 // Names, desktop entry and icon of the application object; the icon goes to the tray as well.
@@ -160,8 +161,9 @@ int main(int argc, char** argv) {
         exit_code = run_studio(argc, argv);
     } catch (const std::exception& error) {
         // Start-up failures (an unwritable data folder, a broken store) end the Studio with one record.
-        shell::print_error_line(QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
-                                    .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
+        shell::print_error_line(
+            QStringLiteral("UNHANDLED_EXCEPTION %1: %2")
+                .arg(QString::fromUtf8(typeid(error).name()), QString::fromUtf8(error.what())));
     }
     shell::shutdown_logging();
     return exit_code;

@@ -114,7 +114,8 @@ QString save_custom_button_icon(const QString& source_path, qint64 button_id) {
         throw CustomIconError(not_saved);
     }
     const QString target = generated_custom_icon_path_for_button(button_id);
-    if (!save_png_atomically(normalize_image(picture, CUSTOM_ICON_SIZE), target)) throw CustomIconError(not_saved);
+    if (!save_png_atomically(normalize_image(picture, CUSTOM_ICON_SIZE), target))
+        throw CustomIconError(not_saved);
     return target;
 }
 

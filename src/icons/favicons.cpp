@@ -32,7 +32,8 @@ bool is_web_scheme(const QString& scheme) {
 }
 
 // One GET with the time and size bounds; the body, or nothing for any failure.
-std::optional<QByteArray> fetch_bounded(QNetworkAccessManager& network, const QUrl& url, const FetchLimits& limits) {
+std::optional<QByteArray> fetch_bounded(QNetworkAccessManager& network, const QUrl& url,
+                                        const FetchLimits& limits) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, WEB_FAVICON_USER_AGENT);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -160,7 +161,8 @@ QStringList discover_favicon_urls(const QString& page_url) noexcept {
     }
 }
 
-std::optional<QString> favicon_icon_path_from_data(const std::optional<QByteArray>& data, qint64 button_id) noexcept {
+std::optional<QString> favicon_icon_path_from_data(const std::optional<QByteArray>& data,
+                                                   qint64 button_id) noexcept {
     try {
         if (!data || data->isEmpty()) return std::nullopt;
         const QImage picture = QImage::fromData(*data);

@@ -49,7 +49,9 @@ public:
     void request_stop() {
         std::lock_guard lock(mutex_);
         stop_requested_ = true;
-        if (QEventLoop* loop = loop_) QMetaObject::invokeMethod(loop, [loop]() { loop->quit(); }, Qt::QueuedConnection);
+        if (QEventLoop* loop = loop_)
+            QMetaObject::invokeMethod(
+                loop, [loop]() { loop->quit(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -63,7 +65,8 @@ namespace {
 // Hands every accepted socket to the pool as a bare descriptor: the pool thread builds its own socket.
 class IconTcpServer final : public QTcpServer {
 public:
-    IconTcpServer(std::shared_ptr<IconHttpServer::State> state, const IconHttpServerOptions& options, QThreadPool& pool)
+    IconTcpServer(std::shared_ptr<IconHttpServer::State> state, const IconHttpServerOptions& options,
+                  QThreadPool& pool)
         : state_(std::move(state)), options_(options), pool_(pool) {}
 
 protected:
@@ -74,10 +77,11 @@ protected:
             return;
         }
         state_->in_service.fetch_add(1);
-        pool_.start([state = state_, descriptor, folder = options_.folder, timeout = options_.request_timeout]() {
-            serve_icon_request(descriptor, folder, timeout);
-            state->in_service.fetch_sub(1);
-        });
+        pool_.start(
+            [state = state_, descriptor, folder = options_.folder, timeout = options_.request_timeout]() {
+                serve_icon_request(descriptor, folder, timeout);
+                state->in_service.fetch_sub(1);
+            });
     }
 
 private:
@@ -86,7 +90,8 @@ private:
     QThreadPool& pool_;
 };
 
-void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const IconHttpServerOptions& options) {
+void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state,
+                     const IconHttpServerOptions& options) {
     try {
         QThreadPool pool;
         pool.setMaxThreadCount(std::max(1, options.max_workers));
@@ -104,7 +109,8 @@ void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const 
         pool.waitForDone();
     } catch (const std::exception& error) {
         state->withdraw();
-        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") + QString::fromUtf8(error.what()));
+        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") +
+                          QString::fromUtf8(error.what()));
     } catch (...) {
         state->withdraw();
         shell::print_line(QStringLiteral("Servidor de icones indisponivel: unknown error"));
@@ -116,7 +122,9 @@ void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const 
 IconHttpServer::IconHttpServer(IconHttpServerOptions options)
     : options_(std::move(options)), state_(std::make_shared<State>()) {}
 
-IconHttpServer::~IconHttpServer() { stop(); }
+IconHttpServer::~IconHttpServer() {
+    stop();
+}
 
 void IconHttpServer::start() {
     if (thread_) return;
@@ -127,7 +135,8 @@ void IconHttpServer::start() {
             options.folder = shell::generated_assets_folder();
         }
     } catch (const std::exception& error) {
-        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") + QString::fromUtf8(error.what()));
+        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") +
+                          QString::fromUtf8(error.what()));
         return;
     }
     state_->reset();
@@ -143,8 +152,12 @@ void IconHttpServer::stop() {
     thread_.reset();
 }
 
-bool IconHttpServer::is_listening() const { return state_->listening.load(); }
+bool IconHttpServer::is_listening() const {
+    return state_->listening.load();
+}
 
-quint16 IconHttpServer::port() const { return state_->port.load(); }
+quint16 IconHttpServer::port() const {
+    return state_->port.load();
+}
 
 }  // namespace nuvero::link

@@ -70,7 +70,8 @@ HeadResult read_request_head(QTcpSocket& socket, QByteArray& head, const QDeadli
         if (socket.bytesAvailable() == 0) {
             if (deadline.hasExpired()) return HeadResult::TimedOut;
             if (!socket.waitForReadyRead(remaining_ms(deadline))) {
-                return socket.state() == QAbstractSocket::ConnectedState ? HeadResult::TimedOut : HeadResult::Gone;
+                return socket.state() == QAbstractSocket::ConnectedState ? HeadResult::TimedOut
+                                                                         : HeadResult::Gone;
             }
         }
         head += socket.read(MAX_REQUEST_HEAD_BYTES + 1 - head.size());
@@ -80,10 +81,14 @@ HeadResult read_request_head(QTcpSocket& socket, QByteArray& head, const QDeadli
 void serve(QTcpSocket& socket, const QString& folder, const QDeadlineTimer& deadline) {
     QByteArray head;
     switch (read_request_head(socket, head, deadline)) {
-        case HeadResult::Complete: break;
-        case HeadResult::TooLarge: return answer_error(socket, 431, "Request Header Fields Too Large", deadline);
-        case HeadResult::TimedOut: return answer_error(socket, 408, "Request Timeout", deadline);
-        case HeadResult::Gone: return;
+        case HeadResult::Complete:
+            break;
+        case HeadResult::TooLarge:
+            return answer_error(socket, 431, "Request Header Fields Too Large", deadline);
+        case HeadResult::TimedOut:
+            return answer_error(socket, 408, "Request Timeout", deadline);
+        case HeadResult::Gone:
+            return;
     }
 
     qsizetype line_end = head.indexOf('\n');
@@ -91,7 +96,8 @@ void serve(QTcpSocket& socket, const QString& folder, const QDeadlineTimer& dead
     if (line.endsWith('\r')) line.chop(1);
     const std::optional<HttpRequestLine> request = parse_request_line(line);
     if (!request) return answer_error(socket, 400, "Bad Request", deadline);
-    if (request->method != "GET") return answer_error(socket, 501, "Not Implemented", deadline, {{"Allow", "GET"}});
+    if (request->method != "GET")
+        return answer_error(socket, 501, "Not Implemented", deadline, {{"Allow", "GET"}});
 
     const std::optional<QString> name = icon_file_name_from_path(request_target_path(request->target));
     const std::optional<QString> path = name ? resolve_icon_file(folder, *name) : std::nullopt;
@@ -107,7 +113,8 @@ std::optional<HttpRequestLine> parse_request_line(const QByteArray& line) {
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() != 3) return std::nullopt;
     HttpRequestLine request{parts.at(0), parts.at(1), parts.at(2)};
-    if (request.method.isEmpty() || request.target.isEmpty() || !request.version.startsWith("HTTP/")) return std::nullopt;
+    if (request.method.isEmpty() || request.target.isEmpty() || !request.version.startsWith("HTTP/"))
+        return std::nullopt;
     for (const char character : request.method) {
         if (!is_token_character(character)) return std::nullopt;
     }
@@ -117,14 +124,16 @@ std::optional<HttpRequestLine> parse_request_line(const QByteArray& line) {
     return request;
 }
 
-QByteArray http_response_head(int status, const QByteArray& reason, const QList<QPair<QByteArray, QByteArray>>& headers) {
+QByteArray http_response_head(int status, const QByteArray& reason,
+                              const QList<QPair<QByteArray, QByteArray>>& headers) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
     return head;
 }
 
-void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::chrono::milliseconds timeout) noexcept {
+void serve_icon_request(qintptr socket_descriptor, const QString& folder,
+                        std::chrono::milliseconds timeout) noexcept {
     try {
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(socket_descriptor)) {
@@ -134,7 +143,8 @@ void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::c
         const QDeadlineTimer deadline(timeout);
         serve(socket, folder, deadline);
         socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(std::min(remaining_ms(deadline), 1000));
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(std::min(remaining_ms(deadline), 1000));
         socket.abort();
     } catch (...) {
         // One request that breaks down costs only its own connection.

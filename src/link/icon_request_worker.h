@@ -23,11 +23,13 @@ struct HttpRequestLine {
 std::optional<HttpRequestLine> parse_request_line(const QByteArray& line);
 
 // Status line and headers of an answer, ending with the blank line.
-QByteArray http_response_head(int status, const QByteArray& reason, const QList<QPair<QByteArray, QByteArray>>& headers);
+QByteArray http_response_head(int status, const QByteArray& reason,
+                              const QList<QPair<QByteArray, QByteArray>>& headers);
 
 // Serves one connection: reads the request head (at most MAX_REQUEST_HEAD_BYTES, within `timeout`),
 // answers 200 with the file, 404, 501 for other methods, 400 / 408 / 431 for broken, slow or oversized
 // requests, then closes. Never throws.
-void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::chrono::milliseconds timeout) noexcept;
+void serve_icon_request(qintptr socket_descriptor, const QString& folder,
+                        std::chrono::milliseconds timeout) noexcept;
 
 }  // namespace nuvero::link

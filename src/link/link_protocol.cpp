@@ -47,10 +47,12 @@ QString describe(const std::exception& error) {
 // copy of the callback goes away.
 class PressResult {
 public:
-    PressResult(std::function<void(ConnectionId, OrderedJson)> post, ConnectionId connection, qint64 button_id)
+    PressResult(std::function<void(ConnectionId, OrderedJson)> post, ConnectionId connection,
+                qint64 button_id)
         : post_(std::move(post)), connection_(connection), button_id_(button_id) {}
     ~PressResult() {
-        deliver(actions::execution_error_result(button_id_, QStringLiteral("execution ended without a result")));
+        deliver(
+            actions::execution_error_result(button_id_, QStringLiteral("execution ended without a result")));
     }
     PressResult(const PressResult&) = delete;
     PressResult& operator=(const PressResult&) = delete;
@@ -184,7 +186,8 @@ void LinkProtocol::handle_pair(ConnectionId id, const QJsonObject& message) {
     }
     const QString token = shell::random_token(AUTH_TOKEN_BYTES);
     const QJsonValue name = message.value(QStringLiteral("device_name"));
-    const std::optional<QString> device_name = name.isString() ? std::optional<QString>(name.toString()) : std::nullopt;
+    const std::optional<QString> device_name =
+        name.isString() ? std::optional<QString>(name.toString()) : std::nullopt;
     services_.devices.save(token, device_name);
     accept(id, token);
 }
@@ -286,7 +289,8 @@ void LinkProtocol::deliver_execution_result(ConnectionId id, const OrderedJson& 
         std::optional<ConnectionId> target;
         if (connected_clients_.contains(id)) {
             target = id;
-        } else if (const auto departed = tokens_of_departed_.constFind(id); departed != tokens_of_departed_.cend()) {
+        } else if (const auto departed = tokens_of_departed_.constFind(id);
+                   departed != tokens_of_departed_.cend()) {
             const auto current = clients_by_auth_token_.constFind(*departed);
             if (current != clients_by_auth_token_.cend()) target = *current;
         }
@@ -339,7 +343,8 @@ void LinkProtocol::unregister(ConnectionId id) {
     const QString token = auth_tokens_by_client_.take(id);
     if (!token.isEmpty()) {
         const auto registered = clients_by_auth_token_.constFind(token);
-        if (registered != clients_by_auth_token_.cend() && *registered == id) clients_by_auth_token_.remove(token);
+        if (registered != clients_by_auth_token_.cend() && *registered == id)
+            clients_by_auth_token_.remove(token);
         // Results of presses still running follow the phone if it reconnects.
         if (presses_in_flight_.value(id) > 0) tokens_of_departed_.insert(id, token);
     }

@@ -35,7 +35,9 @@ public:
         socket_->flush();
         return true;
     }
-    void close(QWebSocketProtocol::CloseCode code, const QString& reason) override { socket_->close(code, reason); }
+    void close(QWebSocketProtocol::CloseCode code, const QString& reason) override {
+        socket_->close(code, reason);
+    }
 
     QWebSocket* socket() const { return socket_; }
     bool awaiting_pong = false;
@@ -53,7 +55,8 @@ QString socket_error_name(QAbstractSocket::SocketError error) {
 
 }  // namespace
 
-WebSocketWorker::WebSocketWorker(std::shared_ptr<detail::ServerChannel> channel, const WebSocketServerOptions& options)
+WebSocketWorker::WebSocketWorker(std::shared_ptr<detail::ServerChannel> channel,
+                                 const WebSocketServerOptions& options)
     : channel_(std::move(channel)),
       options_(options),
       websocket_server_(QStringLiteral("Nuvero Studio"), QWebSocketServer::NonSecureMode),
@@ -95,9 +98,11 @@ WebSocketWorker::~WebSocketWorker() {
 bool WebSocketWorker::listen() {
     if (!tcp_server_.listen(QHostAddress(options_.host), options_.port)) {
         if (tcp_server_.serverError() == QAbstractSocket::AddressInUseError) {
-            shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1").arg(options_.port));
+            shell::print_line(
+                QStringLiteral("[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1").arg(options_.port));
         } else {
-            shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR type=") + socket_error_name(tcp_server_.serverError()));
+            shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR type=") +
+                              socket_error_name(tcp_server_.serverError()));
         }
         shell::print_line(QStringLiteral("[WEBSOCKET] SERVER_AVAILABLE=false"));
         return false;
@@ -159,10 +164,12 @@ void WebSocketWorker::add_websocket(QWebSocket* socket) {
         raw->awaiting_pong = false;
         protocol_.handle_binary_message(id);
     });
-    connect(socket, &QWebSocket::pong, this, [raw](quint64, const QByteArray&) { raw->awaiting_pong = false; });
+    connect(socket, &QWebSocket::pong, this,
+            [raw](quint64, const QByteArray&) { raw->awaiting_pong = false; });
     connect(socket, &QWebSocket::disconnected, this, [this, id]() { remove_websocket(id); });
     if (options_.authentication_timeout.count() > 0) {
-        QTimer::singleShot(options_.authentication_timeout, this, [this, id]() { protocol_.expire_unauthorised(id); });
+        QTimer::singleShot(options_.authentication_timeout, this,
+                           [this, id]() { protocol_.expire_unauthorised(id); });
     }
     if (socket->state() != QAbstractSocket::ConnectedState) remove_websocket(id);
 }

@@ -43,8 +43,8 @@ ActivationAttempt send_activation_request_once(const QString& server_name, const
         socket.disconnectFromServer();
         return {true, {}};
     }
-    const QString error = answer.isEmpty() ? error_text(socket)
-                                           : QStringLiteral("resposta inesperada do Studio em execução");
+    const QString error =
+        answer.isEmpty() ? error_text(socket) : QStringLiteral("resposta inesperada do Studio em execução");
     socket.abort();
     return {false, error};
 }

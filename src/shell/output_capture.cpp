@@ -1,15 +1,17 @@
 #include "shell/output_capture.h"
 
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
 
 namespace nuvero::shell {
 
 OutputCapture::OutputCapture(int stream_fd, LineSink sink) : stream_fd_(stream_fd), sink_(std::move(sink)) {}
 
-OutputCapture::~OutputCapture() { stop(); }
+OutputCapture::~OutputCapture() {
+    stop();
+}
 
 bool OutputCapture::start() {
     int fds[2];

@@ -48,11 +48,17 @@ SingleInstanceCoordinator::SingleInstanceCoordinator(InstanceLockFactory make_lo
     paths_.folder = std::move(runtime_folder);
 }
 
-SingleInstanceCoordinator::~SingleInstanceCoordinator() { close(); }
+SingleInstanceCoordinator::~SingleInstanceCoordinator() {
+    close();
+}
 
-bool SingleInstanceCoordinator::is_primary() const { return lock_ && lock_->is_held(); }
+bool SingleInstanceCoordinator::is_primary() const {
+    return lock_ && lock_->is_held();
+}
 
-bool SingleInstanceCoordinator::is_listening() const { return server_ != nullptr && server_->isListening(); }
+bool SingleInstanceCoordinator::is_listening() const {
+    return server_ != nullptr && server_->isListening();
+}
 
 void SingleInstanceCoordinator::resolve_paths() {
     if (paths_resolved_) return;
@@ -61,7 +67,8 @@ void SingleInstanceCoordinator::resolve_paths() {
     } else {
         paths_.folder = choose_single_instance_folder(paths_.folder, {}, {});
     }
-    if (!make_lock_) throw SingleInstanceError(QStringLiteral("Nenhum bloqueio de instância única disponível."));
+    if (!make_lock_)
+        throw SingleInstanceError(QStringLiteral("Nenhum bloqueio de instância única disponível."));
     lock_ = make_lock_(paths_.lock_file());
     if (!lock_) throw SingleInstanceError(QStringLiteral("Nenhum bloqueio de instância única disponível."));
     paths_resolved_ = true;
@@ -70,7 +77,8 @@ void SingleInstanceCoordinator::resolve_paths() {
 // True when held; false when another process holds it; a lock that cannot be set up is an error.
 bool SingleInstanceCoordinator::try_lock() {
     const platform::InstanceLockOutcome outcome = lock_->try_acquire();
-    if (outcome.state == platform::InstanceLockOutcome::State::Failed) throw SingleInstanceError(outcome.error);
+    if (outcome.state == platform::InstanceLockOutcome::State::Failed)
+        throw SingleInstanceError(outcome.error);
     return outcome.state == platform::InstanceLockOutcome::State::Acquired;
 }
 
@@ -118,7 +126,8 @@ void SingleInstanceCoordinator::start_activation_server() {
     QLocalServer::removeServer(paths_.server_name());
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, &SingleInstanceCoordinator::accept_pending_connections);
+    connect(server, &QLocalServer::newConnection, this,
+            &SingleInstanceCoordinator::accept_pending_connections);
     if (!server->listen(paths_.server_name())) {
         const QString error = server->errorString();
         delete server;

@@ -34,7 +34,8 @@ class SingleInstanceCoordinator : public QObject {
 public:
     using ActivateWindow = std::function<void()>;
     // Makes the platform's lock for a lock file path (the platform backends supply it).
-    using InstanceLockFactory = std::function<std::unique_ptr<platform::InstanceLock>(const QString& lock_file_path)>;
+    using InstanceLockFactory =
+        std::function<std::unique_ptr<platform::InstanceLock>(const QString& lock_file_path)>;
 
     // runtime_folder empty: the folder of single_instance_folder(), picked when acquiring.
     explicit SingleInstanceCoordinator(InstanceLockFactory make_lock, QString runtime_folder = {},

@@ -78,7 +78,8 @@ private:
             }
             const auto found = routes_.constFind(path);
             if (found != routes_.constEnd() && found->hang) return;
-            const HttpRoute route = found != routes_.constEnd() ? *found : HttpRoute{404, "text/plain", "not found", {}, false};
+            const HttpRoute route =
+                found != routes_.constEnd() ? *found : HttpRoute{404, "text/plain", "not found", {}, false};
             QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\n";
             response += "Content-Type: " + route.content_type + "\r\n";
             if (!route.location.isEmpty()) response += "Location: " + route.location + "\r\n";

@@ -62,17 +62,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << u"missing.png"_s << QByteArray() << qint64(-1) << u"Arquivo de imagem invalido"_s;
+        QTest::newRow("missing") << u"missing.png"_s << QByteArray() << qint64(-1)
+                                 << u"Arquivo de imagem invalido"_s;
         QTest::newRow("gif") << u"animation.gif"_s << QByteArray("GIF89a") << qint64(0)
                              << u"Formato de imagem nao suportado"_s;
         QTest::newRow("svg") << u"drawing.svg"_s << QByteArray("<svg/>") << qint64(0)
                              << u"Formato de imagem nao suportado"_s;
-        QTest::newRow("no extension") << u"picture"_s << QByteArray("x") << qint64(0)
-                                      << u"Formato de imagem nao suportado"_s;
+        QTest::newRow("no extension")
+            << u"picture"_s << QByteArray("x") << qint64(0) << u"Formato de imagem nao suportado"_s;
         QTest::newRow("12 MiB png") << u"huge.png"_s << QByteArray("\x89PNG") << qint64(12 * 1024 * 1024)
                                     << u"Imagem muito grande"_s;
-        QTest::newRow("text in a png") << u"text.png"_s << QByteArray("just some words") << qint64(0)
-                                       << u"Imagem invalida"_s;
+        QTest::newRow("text in a png")
+            << u"text.png"_s << QByteArray("just some words") << qint64(0) << u"Imagem invalida"_s;
     }
 
     void refuses_unusable_files() {
@@ -207,7 +208,8 @@ private Q_SLOTS:
 
     void display_pictures_of_files() {
         QVERIFY(icons::normalized_icon_pixmap(sources_.filePath(u"nothing.png"_s), 64).isNull());
-        const QPixmap shown = icons::normalized_icon_pixmap(write_image(u"shown.png"_s, filled(10, 30, Qt::red)), 64);
+        const QPixmap shown =
+            icons::normalized_icon_pixmap(write_image(u"shown.png"_s, filled(10, 30, Qt::red)), 64);
         QCOMPARE(shown.size(), QSize(64, 64));
     }
 };

@@ -37,7 +37,9 @@ QByteArray png_of_size(qsizetype size) {
     return bytes;
 }
 
-HttpRoute picture(const QByteArray& body) { return {200, "image/png", body, {}, false}; }
+HttpRoute picture(const QByteArray& body) {
+    return {200, "image/png", body, {}, false};
+}
 HttpRoute page(const QByteArray& html, const QByteArray& type = "text/html; charset=utf-8") {
     return {200, type, html, {}, false};
 }
@@ -74,11 +76,12 @@ private Q_SLOTS:
                u"<link rel=stylesheet href=/s.css><link rel=icon href=ftp://x.test/i.png>"_s
             << QStringList{};
         QTest::newRow("comments and scripts are not markup")
-            << u"<!-- <link rel=icon href=/hidden.png> --><script>var s = '<link rel=icon href=/js.png>';</script>"
+            << u"<!-- <link rel=icon href=/hidden.png> --><script>var s = '<link rel=icon "
+               u"href=/js.png>';</script>"
                u"<link rel=icon href=\"/real.png?a=1&amp;b=2\">"_s
             << QStringList{u"https://site.test/real.png?a=1&b=2"_s};
-        QTest::newRow("unterminated markup")
-            << u"<link rel=icon href=/ok.png><link rel=\"icon"_s << QStringList{u"https://site.test/ok.png"_s};
+        QTest::newRow("unterminated markup") << u"<link rel=icon href=/ok.png><link rel=\"icon"_s
+                                             << QStringList{u"https://site.test/ok.png"_s};
     }
 
     void page_links() {
@@ -89,7 +92,8 @@ private Q_SLOTS:
 
     void invalid_utf8_is_dropped_not_fatal() {
         const QByteArray html = "<link rel=icon href=\"/i\xff.png\">";
-        QCOMPARE(icons::favicon_urls_from_page(html, QUrl(u"http://s.test/"_s)), QStringList{u"http://s.test/i.png"_s});
+        QCOMPARE(icons::favicon_urls_from_page(html, QUrl(u"http://s.test/"_s)),
+                 QStringList{u"http://s.test/i.png"_s});
     }
 
     void fixed_paths_are_tried_in_order() {

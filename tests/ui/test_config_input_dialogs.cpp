@@ -45,11 +45,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("texts");  // title, prompt, placeholder, cancel
         QTest::newRow("pt-BR") << LANGUAGE_PT_BR
-                               << QStringList{u"Abrir site"_s, u"Digite o endereço do site:"_s, u"exemplo.com"_s,
-                                              u"Cancelar"_s};
+                               << QStringList{u"Abrir site"_s, u"Digite o endereço do site:"_s,
+                                              u"exemplo.com"_s, u"Cancelar"_s};
         QTest::newRow("en") << LANGUAGE_EN
-                            << QStringList{u"Open website"_s, u"Enter the website address:"_s, u"example.com"_s,
-                                           u"Cancel"_s};
+                            << QStringList{u"Open website"_s, u"Enter the website address:"_s,
+                                           u"example.com"_s, u"Cancel"_s};
     }
 
     void url_dialog_texts() {
@@ -113,7 +113,8 @@ private Q_SLOTS:
         testing::ConfigStore::set_language(LANGUAGE_EN);
         SystemActionDialog dialog;
         QCOMPARE(dialog.windowTitle(), u"System"_s);
-        QCOMPARE(child<QLabel>(&dialog, u"systemHelpLabel"_s)->text(), u"Choose the Windows action for this button."_s);
+        QCOMPARE(child<QLabel>(&dialog, u"systemHelpLabel"_s)->text(),
+                 u"Choose the Windows action for this button."_s);
         QCOMPARE(child<QPushButton>(&dialog, u"systemLockButton"_s)->text(), u"Lock PC"_s);
         QCOMPARE(child<QPushButton>(&dialog, u"systemLogoffButton"_s)->text(), u"Sign out"_s);
         QCOMPARE(child<QPushButton>(&dialog, u"systemShutdownButton"_s)->text(), u"Shut down PC"_s);

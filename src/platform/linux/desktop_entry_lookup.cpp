@@ -25,7 +25,8 @@ QStringList environment_dirs(const char* variable, const QStringList& fallback) 
 }
 
 // Calls `visit(id, file_path)` for each .desktop file under one applications folder.
-void walk_applications_dir(const QString& root, const std::function<void(const QString&, const QString&)>& visit) {
+void walk_applications_dir(const QString& root,
+                           const std::function<void(const QString&, const QString&)>& visit) {
     const QDir base(root);
     QDirIterator files(root, {u"*.desktop"_s}, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
     while (files.hasNext()) {

@@ -17,7 +17,9 @@ namespace nuvero::ui {
 
 namespace {
 
-QString desktop_folder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString desktop_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
 QList<QUrl> sidebar_of(const QStringList& folders) {
     QList<QUrl> urls;
@@ -28,7 +30,9 @@ QList<QUrl> sidebar_of(const QStringList& folders) {
     return urls;
 }
 
-bool is_blank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+bool is_blank(const std::optional<QString>& text) {
+    return !text || text->trimmed().isEmpty();
+}
 
 }  // namespace
 
@@ -78,7 +82,8 @@ void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
         return;
     }
     std::optional<model::Action> link;
-    if (!store_change([&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
+    if (!store_change(
+            [&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
         return;
     if (link) services_.fetch_favicon(button_id_, link->value.value_or(QString()), saved_notifier());
     finish_saved();

@@ -23,7 +23,8 @@ struct ButtonConfigServices {
     std::shared_ptr<const store::ButtonPictures> pictures;
     // Fetches the site's icon for a button just set to open `address`; `on_saved` runs after it was
     // stored. Default: schedule_favicon_fetch (a download in the background).
-    std::function<void(qint64 button_id, const QString& address, std::function<void()> on_saved)> fetch_favicon;
+    std::function<void(qint64 button_id, const QString& address, std::function<void()> on_saved)>
+        fetch_favicon;
     // Empty members take the real dialogs.
     ConfigPrompts prompts;
 };

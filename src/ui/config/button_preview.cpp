@@ -61,6 +61,8 @@ void ButtonPreview::set_icon(const std::optional<QString>& icon_value, bool conf
     }
 }
 
-void ButtonPreview::set_name(const QString& name) { name_->setText(name); }
+void ButtonPreview::set_name(const QString& name) {
+    name_->setText(name);
+}
 
 }  // namespace nuvero::ui

@@ -32,7 +32,8 @@ std::optional<QString> run_file_dialog(QWidget* parent, const FileChoiceRequest&
         if (!request.selected_filter.isEmpty()) dialog.selectNameFilter(request.selected_filter);
     }
     if (!request.accept_label.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.accept_label);
-    if (!request.file_name_label.isEmpty()) dialog.setLabelText(QFileDialog::FileName, request.file_name_label);
+    if (!request.file_name_label.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.file_name_label);
     if (!request.sidebar.isEmpty()) dialog.setSidebarUrls(request.sidebar);
     apply_dark_title_bar(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -18,11 +18,11 @@ namespace nuvero::ui {
 struct FileChoiceRequest {
     QString title;
     QString start_folder;
-    QStringList name_filters;   // in order; empty for folders
+    QStringList name_filters;  // in order; empty for folders
     QString selected_filter;
     bool folders_only = false;  // directory mode, showing folders only
     QString accept_label;
-    QString file_name_label;    // empty: the toolkit's own
+    QString file_name_label;  // empty: the toolkit's own
     QList<QUrl> sidebar;
 };
 

@@ -55,7 +55,8 @@ QString decode_shortcut(const QByteArray& bytes) {
 std::optional<QString> internet_shortcut_address(const QString& path) noexcept {
     try {
         QFile file(path);
-        if (!QFileInfo(path).isFile() || QFileInfo(path).size() > MAX_INTERNET_SHORTCUT_BYTES) return std::nullopt;
+        if (!QFileInfo(path).isFile() || QFileInfo(path).size() > MAX_INTERNET_SHORTCUT_BYTES)
+            return std::nullopt;
         if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
         const QString text = decode_shortcut(file.read(MAX_INTERNET_SHORTCUT_BYTES + 1));
         bool in_section = false;
@@ -71,7 +72,8 @@ std::optional<QString> internet_shortcut_address(const QString& path) noexcept {
             if (separator < 0) continue;
             if (line.left(separator).trimmed().compare(u"url"_s, Qt::CaseInsensitive) != 0) continue;
             QString value = line.mid(separator + 1).trimmed();
-            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
+            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
             if (value.isEmpty()) return std::nullopt;
             return value;
         }

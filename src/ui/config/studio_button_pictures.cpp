@@ -10,7 +10,8 @@
 namespace nuvero::ui {
 
 std::optional<QString> StudioButtonPictures::official_image_for_action(const model::Action& action,
-                                                                       qint64 button_id, bool use_favicon) const {
+                                                                       qint64 button_id,
+                                                                       bool use_favicon) const {
     return images_.official_image_for_action(action, button_id, use_favicon);
 }
 
@@ -46,7 +47,8 @@ std::optional<QString> StudioButtonPictures::extract_icon_from_source(const QVar
             return std::nullopt;
         }
         std::optional<model::ProgramTarget> target;
-        if (icon_source.typeId() == QMetaType::QVariantMap || icon_source.typeId() == QMetaType::QJsonObject) {
+        if (icon_source.typeId() == QMetaType::QVariantMap ||
+            icon_source.typeId() == QMetaType::QJsonObject) {
             const QJsonObject record = icon_source.typeId() == QMetaType::QJsonObject
                                            ? icon_source.toJsonObject()
                                            : QJsonObject::fromVariantMap(icon_source.toMap());

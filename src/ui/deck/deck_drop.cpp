@@ -22,7 +22,9 @@ bool is_web_url(const QUrl& url) {
     return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
 }
 
-bool is_local_item(const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); }
+bool is_local_item(const QUrl& url) {
+    return url.isLocalFile() && !url.toLocalFile().isEmpty();
+}
 
 }  // namespace
 

@@ -35,7 +35,8 @@ constexpr int DIALOG_HEIGHT = 540;
 
 QRDialogOptions with_defaults(QRDialogOptions options) {
     if (options.port == 0) options.port = link::PORT;
-    if (!options.connected_client_count) options.connected_client_count = [] { return link::get_connected_client_count(); };
+    if (!options.connected_client_count)
+        options.connected_client_count = [] { return link::get_connected_client_count(); };
     if (!options.local_ip) options.local_ip = [] { return shell::get_local_ip(); };
     if (!options.rotate_pair_code) options.rotate_pair_code = [] { return link::rotate_pair_code(); };
     return options;
@@ -128,18 +129,20 @@ void QRDialog::build_layout() {
     }
     layout->addWidget(image_label, 0, Qt::AlignHCenter);
 
-    status_label_ = make_label(PAIRING_QR_WAITING_TEXT, styles::dialog_accent_text(14), u"PairingQrStatus"_s, this);
+    status_label_ =
+        make_label(PAIRING_QR_WAITING_TEXT, styles::dialog_accent_text(14), u"PairingQrStatus"_s, this);
     layout->addWidget(status_label_);
 
-    const QString server_info = QStringList{u"Servidor local:"_s,
-                                            u"ws://%1:%2"_s.arg(host_).arg(options_.port),
-                                            QString(),
-                                            SAME_NETWORK_HELP}
-                                    .join(u'\n');
+    const QString server_info =
+        QStringList{u"Servidor local:"_s, u"ws://%1:%2"_s.arg(host_).arg(options_.port), QString(),
+                    SAME_NETWORK_HELP}
+            .join(u'\n');
     layout->addWidget(make_label(server_info, styles::dialog_muted_text(13), u"PairingQrServerInfo"_s, this));
 }
 
-QString QRDialog::status_text() const { return status_label_->text(); }
+QString QRDialog::status_text() const {
+    return status_label_->text();
+}
 
 void QRDialog::update_status() {
     int count = 0;

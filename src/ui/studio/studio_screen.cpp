@@ -45,7 +45,8 @@ constexpr int CONTENT_BOTTOM_MARGIN = 24;
 constexpr int GRID_TOP_SPACING = 6;
 
 StudioScreenServices with_defaults(StudioScreenServices services) {
-    if (!services.connected_client_count) services.connected_client_count = [] { return link::get_connected_client_count(); };
+    if (!services.connected_client_count)
+        services.connected_client_count = [] { return link::get_connected_client_count(); };
     if (!services.broadcast_sync) services.broadcast_sync = [] { link::broadcast_sync(); };
     if (!services.execute_button) {
         services.execute_button = [](qint64 button_id, bool confirmed) {
@@ -54,13 +55,15 @@ StudioScreenServices with_defaults(StudioScreenServices services) {
     }
     if (!services.confirm_system_action) services.confirm_system_action = &ask_system_action_confirmation;
     if (!services.images) services.images = std::make_shared<programs::StudioButtonImages>();
-    if (!services.button_config.pictures) services.button_config.pictures = std::make_shared<StudioButtonPictures>();
+    if (!services.button_config.pictures)
+        services.button_config.pictures = std::make_shared<StudioButtonPictures>();
     if (!services.button_config.execute) services.button_config.execute = services.execute_button;
     if (!services.button_config.fetch_favicon) services.button_config.fetch_favicon = &schedule_favicon_fetch;
     if (!services.deck_questions) services.deck_questions = std::make_shared<MessageBoxDeckQuestions>();
     if (!services.panel_questions) services.panel_questions = std::make_shared<DialogPanelQuestions>();
     if (!services.run_drag) services.run_drag = run_move_drag;
-    if (!services.pairing.connected_client_count) services.pairing.connected_client_count = services.connected_client_count;
+    if (!services.pairing.connected_client_count)
+        services.pairing.connected_client_count = services.connected_client_count;
     return services;
 }
 
@@ -119,9 +122,13 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
 
 StudioScreen::~StudioScreen() = default;
 
-const QList<model::Panel>& StudioScreen::visible_tabs() const { return tab_bar_->visible_tabs(); }
+const QList<model::Panel>& StudioScreen::visible_tabs() const {
+    return tab_bar_->visible_tabs();
+}
 
-std::optional<qint64> StudioScreen::active_tab_id() const { return tab_bar_->active_tab_id(); }
+std::optional<qint64> StudioScreen::active_tab_id() const {
+    return tab_bar_->active_tab_id();
+}
 
 QWidget* StudioScreen::build_header() {
     auto* header = new QWidget(content_);
@@ -208,11 +215,14 @@ void StudioScreen::broadcast() noexcept {
 }
 
 void StudioScreen::set_button_texts() {
-    if (organize_button_) organize_button_->setText(t(organize_mode_ ? u"studio.finish"_s : u"studio.organize"_s));
+    if (organize_button_)
+        organize_button_->setText(t(organize_mode_ ? u"studio.finish"_s : u"studio.organize"_s));
     if (qr_button_) qr_button_->setText(t(u"studio.qr_code"_s));
 }
 
-void StudioScreen::handle_button_click(const model::Button& button) { gestures_->handle_button_click(button); }
+void StudioScreen::handle_button_click(const model::Button& button) {
+    gestures_->handle_button_click(button);
+}
 
 void StudioScreen::run_button(const model::Button& button, const QList<model::Action>& actions) {
     try {
@@ -273,7 +283,9 @@ ButtonConfigDialog* StudioScreen::open_button_config(const model::Button& button
     }
 }
 
-void StudioScreen::refresh_buttons() { gestures_->refresh_buttons(); }
+void StudioScreen::refresh_buttons() {
+    gestures_->refresh_buttons();
+}
 
 void StudioScreen::after_buttons_changed() {
     // The grid was reloaded and the phones asked to sync; the new tiles take the mode and the theme.
@@ -288,7 +300,9 @@ void StudioScreen::toggle_organize_mode() {
     apply_theme();
 }
 
-void StudioScreen::select_tab(qint64 tab_id) { tab_bar_->select_tab(tab_id); }
+void StudioScreen::select_tab(qint64 tab_id) {
+    tab_bar_->select_tab(tab_id);
+}
 
 void StudioScreen::show_panel(qint64 tab_id) {
     panel_area_->load_tab(tab_id);
@@ -306,7 +320,9 @@ void StudioScreen::update_connection_status() {
     status_label_->setText(connection_status_text(count));
 }
 
-QString StudioScreen::connection_status() const { return status_label_->text(); }
+QString StudioScreen::connection_status() const {
+    return status_label_->text();
+}
 
 QRDialog* StudioScreen::open_qr_dialog() {
     if (qr_dialog_) {
@@ -337,7 +353,8 @@ WelcomeDialog* StudioScreen::check_first_run_welcome() {
     }
     auto* dialog = new WelcomeDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, dialog] { on_welcome_closed(dialog->open_qr_requested()); });
+    connect(dialog, &QDialog::finished, this,
+            [this, dialog] { on_welcome_closed(dialog->open_qr_requested()); });
     welcome_dialog_ = dialog;
     dialog->open();
     return dialog;

@@ -45,19 +45,20 @@ using ButtonConfigOpener =
 
 // What the screen uses from the rest of the Studio; members left empty take the Studio's own.
 struct StudioScreenServices {
-    std::function<int()> connected_client_count;                         // link::get_connected_client_count
-    std::function<void()> broadcast_sync;                                // link::broadcast_sync
-    std::function<void(qint64 button_id, bool confirmed)> execute_button;  // actions::execute_button, "studio"
-    SystemActionConfirmer confirm_system_action;                         // ask_system_action_confirmation
-    ButtonConfigOpener open_button_config;                               // ButtonConfigDialog, window-modal
+    std::function<int()> connected_client_count;  // link::get_connected_client_count
+    std::function<void()> broadcast_sync;         // link::broadcast_sync
+    std::function<void(qint64 button_id, bool confirmed)>
+        execute_button;                           // actions::execute_button, "studio"
+    SystemActionConfirmer confirm_system_action;  // ask_system_action_confirmation
+    ButtonConfigOpener open_button_config;        // ButtonConfigDialog, window-modal
     // What the configuration dialog uses; its broadcast is always the screen's refresh, and an empty
     // `execute` takes `execute_button` above. Pictures and the favicon fetch also serve dropped items.
     ButtonConfigServices button_config;
-    std::shared_ptr<const model::ButtonImages> images;                   // programs::StudioButtonImages
-    std::shared_ptr<DeckQuestions> deck_questions;                       // message boxes
-    std::shared_ptr<PanelQuestions> panel_questions;                     // dialogs
-    DragRunner run_drag;                                                 // a blocking move drag
-    QRDialogOptions pairing;                                             // the pairing dialog's own defaults
+    std::shared_ptr<const model::ButtonImages> images;  // programs::StudioButtonImages
+    std::shared_ptr<DeckQuestions> deck_questions;      // message boxes
+    std::shared_ptr<PanelQuestions> panel_questions;    // dialogs
+    DragRunner run_drag;                                // a blocking move drag
+    QRDialogOptions pairing;                            // the pairing dialog's own defaults
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
     int welcome_delay_ms = WELCOME_DELAY_MS;
 };

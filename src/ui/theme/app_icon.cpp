@@ -34,7 +34,9 @@ QIcon load_app_icon_from(const QString& file) {
     return icon;
 }
 
-QIcon load_app_icon() { return load_app_icon_from(windows_app_icon_file()); }
+QIcon load_app_icon() {
+    return load_app_icon_from(windows_app_icon_file());
+}
 
 void apply_app_icon(QWidget* widget) {
     if (widget == nullptr) return;
