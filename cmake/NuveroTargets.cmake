@@ -8,6 +8,10 @@ function(nuvero_apply_options target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(NUVERO_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
 endfunction()
 
 # nuvero_library(<name> SOURCES ... DEPS ...): one static library per subsystem, headers found as "<folder>/<file>.h".
@@ -30,7 +34,16 @@ function(nuvero_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1"
+  set(environment "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1")
+  if(NUVERO_TSAN)
+    # Child processes the tests start inherit it too. A report fails the test (exit code 66). Qt and glibc
+    # are not instrumented: accesses made inside them are left out, and QProcess's vfork-style start looks
+    # to ThreadSanitizer like a fork of a threaded process, which would end the test at its next thread.
+    set(tsan_options suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp second_deadlock_stack=1
+        ignore_noninstrumented_modules=1 die_after_fork=0)
+    list(JOIN tsan_options " " tsan_options)
+    list(APPEND environment "TSAN_OPTIONS=${tsan_options}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}"
     LABELS "${ARG_LABELS}")
 endfunction()

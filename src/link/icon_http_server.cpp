@@ -13,9 +13,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include <unistd.h>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace nuvero::link {
 
@@ -62,6 +67,21 @@ private:
 
 namespace {
 
+// A task reaches a pool thread under Qt's own lock, which a ThreadSanitizer build cannot see into; these
+// tell it that the task was handed over, so that it still checks what the task itself touches.
+#if defined(__SANITIZE_THREAD__)
+char pool_handover = 0;
+void hand_over_to_pool() {
+    __tsan_release(&pool_handover);
+}
+void take_over_from_listener() {
+    __tsan_acquire(&pool_handover);
+}
+#else
+void hand_over_to_pool() {}
+void take_over_from_listener() {}
+#endif
+
 // Hands every accepted socket to the pool as a bare descriptor: the pool thread builds its own socket.
 class IconTcpServer final : public QTcpServer {
 public:
@@ -77,11 +97,14 @@ protected:
             return;
         }
         state_->in_service.fetch_add(1);
-        pool_.start(
-            [state = state_, descriptor, folder = options_.folder, timeout = options_.request_timeout]() {
-                serve_icon_request(descriptor, folder, timeout);
-                state->in_service.fetch_sub(1);
-            });
+        std::function<void()> task = [state = state_, descriptor, folder = options_.folder,
+                                      timeout = options_.request_timeout]() {
+            take_over_from_listener();
+            serve_icon_request(descriptor, folder, timeout);
+            state->in_service.fetch_sub(1);
+        };
+        hand_over_to_pool();
+        pool_.start(std::move(task));
     }
 
 private:

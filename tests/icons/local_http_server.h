@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <atomic>
+
 namespace nuvero::testing {
 
 struct HttpRoute {
@@ -38,8 +40,8 @@ public:
         ready_.acquire();
     }
 
-    quint16 port() const { return port_; }
-    QString base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    quint16 port() const { return port_.load(); }
+    QString base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_.load()); }
 
     QStringList requests() const {
         QMutexLocker lock(&mutex_);
@@ -93,7 +95,8 @@ private:
 
     QHash<QString, HttpRoute> routes_;
     QSemaphore ready_;
-    quint16 port_ = 0;
+    // Written by the server thread before ready_ lets start_serving() return.
+    std::atomic<quint16> port_{0};
     mutable QMutex mutex_;
     QStringList requests_;
 };
