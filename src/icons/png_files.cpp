@@ -1,5 +1,6 @@
 #include "icons/png_files.h"
 
+#include "shell/file_stamp.h"
 #include "shell/file_status_scope.h"
 #include "shell/paths.h"
 
@@ -18,17 +19,7 @@ namespace nuvero::icons {
 
 namespace {
 
-// What a status call tells about a file: enough to notice that someone else replaced (a new inode) or
-// rewrote (size, modification time) it.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t modified_seconds = 0;
-    long modified_nanoseconds = 0;
-
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
+using shell::FileStamp;
 
 struct KnownFile {
     FileStamp stamp;
@@ -39,8 +30,7 @@ std::optional<FileStamp> stamp_of(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
-                     status.st_mtim.tv_nsec};
+    return shell::file_stamp_of(status);
 }
 
 bool file_holds(const QString& path, const QByteArray& bytes) {

@@ -1,5 +1,6 @@
 #include "link/icon_files.h"
 
+#include "shell/file_stamp.h"
 #include "shell/local_address.h"
 
 #include <QCryptographicHash>
@@ -31,19 +32,10 @@ QString icon_url(const QString& icon_base_url, const QString& icon_file, const Q
 
 namespace {
 
-// Enough to tell that a file was replaced (a new inode) or rewritten (size, modification time).
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t modified_seconds = 0;
-    long modified_nanoseconds = 0;
-
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
+using shell::FileStamp;
 
 FileStamp stamp_of(const struct stat& status) {
-    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    return shell::file_stamp_of(status);
 }
 
 struct KnownHash {
