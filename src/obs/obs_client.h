@@ -65,7 +65,14 @@ public:
 // Connects on construction and closes when the scope ends, also on error.
 class ObsSession {
 public:
-    explicit ObsSession(ObsClient& client) : client_(client) { client_.connect(); }
+    explicit ObsSession(ObsClient& client) : client_(client) {
+        try {
+            client_.connect();
+        } catch (...) {
+            client_.close();
+            throw;
+        }
+    }
     ~ObsSession() { client_.close(); }
     ObsSession(const ObsSession&) = delete;
     ObsSession& operator=(const ObsSession&) = delete;
