@@ -56,6 +56,7 @@ private:
     void enter_url();
     void enter_text();
     void choose_system_action();
+    void configure_obs();
     void store_chosen_path(const std::optional<QString>& path);
 
     // Runs one store change; a refusal or failure is logged and reported as false.

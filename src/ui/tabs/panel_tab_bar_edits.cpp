@@ -95,10 +95,10 @@ QMenu* PanelTabBar::open_add_panel_menu() {
     empty->setObjectName(u"AddPanelMenuEmpty"_s);
     empty->setEnabled(visible_tabs_.size() < MAX_PANELS);
     connect(empty, &QAction::triggered, this, [this] { create_panel(); });
-    // Panels made from templates are not offered yet.
     QAction* templates = menu->addAction(t(u"panel.templates"_s));
     templates->setObjectName(u"AddPanelMenuTemplates"_s);
-    templates->setEnabled(false);
+    templates->setEnabled(visible_tabs_.size() < MAX_PANELS);
+    connect(templates, &QAction::triggered, this, [this] { open_panel_templates(); });
     menu->popup(add_button_->mapToGlobal(add_button_->rect().bottomLeft()));
     return menu;
 }
