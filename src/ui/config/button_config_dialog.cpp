@@ -276,8 +276,7 @@ QWidget* ButtonConfigDialog::build_right_panel() {
     return panel;
 }
 
-QPushButton* ButtonConfigDialog::add_card(const QString& object_name, const QString& text_key,
-                                          bool available) {
+QPushButton* ButtonConfigDialog::add_card(const QString& object_name, const QString& text_key, bool available) {
     auto* card = new QPushButton(t(text_key), this);
     card->setObjectName(object_name);
     card->setFixedSize(202, 88);
@@ -346,8 +345,7 @@ void ButtonConfigDialog::change_icon() {
 void ButtonConfigDialog::restore_icon() {
     if (!current_action_) return;
     icons::clear_custom_button_icon(button_id_);
-    const std::optional<QString> icon =
-        default_button_icon(*current_action_, button_id_, *services_.pictures);
+    const std::optional<QString> icon = default_button_icon(*current_action_, button_id_, *services_.pictures);
     if (!store_change([&] { store::update_button_icon(button_id_, icon); })) return;
     set_icon(icon);
     notify_saved();
