@@ -2,3 +2,4 @@
 nuvero_test(test_deck_grid SOURCES test_deck_grid.cpp deck_test_support.h DEPS nuvero_ui)
 nuvero_test(test_deck_gestures SOURCES test_deck_gestures.cpp deck_test_support.h DEPS nuvero_ui)
 nuvero_test(test_panel_tab_bar SOURCES test_panel_tab_bar.cpp deck_test_support.h DEPS nuvero_ui)
+nuvero_test(test_panel_template_dialogs SOURCES test_panel_template_dialogs.cpp deck_test_support.h obs_test_support.h DEPS nuvero_ui)
