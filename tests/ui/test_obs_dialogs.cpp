@@ -10,6 +10,7 @@
 #include "obs_test_support.h"
 #include "store/buttons.h"
 #include "store/settings.h"
+#include "ui/config/button_config_dialog.h"
 #include "ui/config/studio_button_pictures.h"
 #include "ui/obs/obs_config_dialog.h"
 #include "ui/obs/obs_connection_dialog.h"
@@ -259,6 +260,45 @@ private Q_SLOTS:
                  (QList<QPair<QString, QString>>{{u"Seleção necessária"_s, u"Selecionar fonte"_s}}));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(store::get_actions_for_button(store_.button_id()).isEmpty());
+    }
+
+    void obs_card_checks_the_connection_then_configures_the_button() {
+        obs::set_obs_connection_configured(true);
+        obs_->inputs = {u"Mic/Aux"_s};
+        ButtonConfigServices services;
+        services.broadcast = [] {};
+        services.pictures = std::make_shared<StudioButtonPictures>();
+        services.obs = hooks();
+        int saved = 0;
+        ButtonConfigDialog dialog(
+            store_.button(), [&] { ++saved; }, services);
+        dialog.show();
+        auto* card = dialog.findChild<QPushButton*>(u"cardObs"_s);
+        QVERIFY(card->isEnabled());
+        card->click();
+        ObsConfigDialog* obs_dialog = nullptr;
+        QTRY_VERIFY((obs_dialog = dialog.findChild<ObsConfigDialog*>()) != nullptr);
+        obs_dialog->findChild<QComboBox*>(u"obsActionCombo"_s)->setCurrentIndex(4);
+        QTRY_COMPARE(obs_dialog->findChild<QComboBox*>(u"obsInputCombo"_s)->count(), 1);
+        obs_dialog->findChild<QPushButton*>(u"obsSaveButton"_s)->click();
+        QCOMPARE(saved, 1);
+        QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(store_.button().name, std::optional(u"Áudio: Mic/Aux"_s));
+    }
+
+    void obs_card_stops_when_no_connection_is_made() {
+        ButtonConfigServices services;
+        services.broadcast = [] {};
+        services.obs = hooks();
+        ButtonConfigDialog dialog(store_.button(), {}, services);
+        dialog.show();
+        dialog.findChild<QPushButton*>(u"cardObs"_s)->click();
+        ObsConnectionDialog* connection = nullptr;
+        QTRY_VERIFY((connection = dialog.findChild<ObsConnectionDialog*>()) != nullptr);
+        connection->reject();
+        QTRY_VERIFY(dialog.findChild<ObsConnectionDialog*>() == nullptr);
+        QVERIFY(dialog.findChild<ObsConfigDialog*>() == nullptr);
+        QVERIFY(dialog.isVisible());
     }
 
     void stream_panel_buttons_data() {
