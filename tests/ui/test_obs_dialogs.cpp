@@ -136,6 +136,26 @@ private Q_SLOTS:
         QVERIFY(!obs::has_obs_connection_config());
     }
 
+    void password_that_cannot_be_protected_saves_only_the_port() {
+        struct RefusingProtector final : platform::SecretProtector {
+            std::optional<QByteArray> protect(const QByteArray&) override { return std::nullopt; }
+            std::optional<QByteArray> unprotect(const QByteArray&) override { return std::nullopt; }
+        };
+        obs::install_secret_protector(std::make_shared<RefusingProtector>());
+        ObsConnectionDialog dialog(nullptr, hooks());
+        dialog.findChild<QSpinBox*>(u"obsPortField"_s)->setValue(4461);
+        dialog.findChild<QLineEdit*>(u"obsPasswordField"_s)->setText(u"segredo"_s);
+        dialog.findChild<QPushButton*>(u"obsConnectButton"_s)->click();
+        QTRY_COMPARE(messages_.size(), 1);
+        obs::install_secret_protector(nullptr);
+        QCOMPARE(messages_.first(),
+                 qMakePair(u"Falha no OBS"_s, u"Nao foi possivel proteger a senha do OBS."_s));
+        QVERIFY(!dialog.connected());
+        QCOMPARE(obs::get_obs_port(), 4461);
+        QCOMPARE(store::get_setting(obs::OBS_PASSWORD_SETTING), std::nullopt);
+        QVERIFY(!obs::has_obs_connection_config());
+    }
+
     void reads_port_and_password_from_the_installed_obs() {
         ObsConnectionDialog dialog(nullptr, hooks());
         auto* read = dialog.findChild<QPushButton*>(u"obsReadInstalledButton"_s);

@@ -4,6 +4,7 @@
 #include "obs/obs_job.h"
 #include "obs/obs_settings.h"
 #include "shell/logging.h"
+#include "store/settings.h"
 #include "ui/i18n/translate.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/styles.h"
@@ -123,15 +124,26 @@ void ObsConnectionDialog::test_connection() {
     options.port = port;
     // An empty field tests the saved password.
     if (!typed.isEmpty()) options.password = typed;
-    obs::run_obs_job<bool>(
-        this, hooks_.client_factory, options, [](obs::ObsClient&) { return true; },
-        [this, port, typed](obs::ObsOutcome<bool> outcome) {
-            finish_test(outcome.ok(), outcome.failure.kind, port, typed);
+    // The typed password is sealed on the worker too: the Secret Service may take a moment to answer.
+    obs::run_obs_job<SealedPassword>(
+        this, hooks_.client_factory, options,
+        [typed](obs::ObsClient&) {
+            SealedPassword sealed;
+            if (typed.isEmpty()) return sealed;
+            try {
+                sealed.text = obs::protect_obs_password(typed);
+            } catch (const obs::ObsCredentialError& error) {
+                sealed.error = error.message();
+            }
+            return sealed;
+        },
+        [this, port](obs::ObsOutcome<SealedPassword> outcome) {
+            finish_test(outcome.ok(), outcome.failure.kind, port, outcome.value.value_or(SealedPassword{}));
         });
 }
 
 void ObsConnectionDialog::finish_test(bool ok, obs::ObsErrorKind kind, int port,
-                                      const QString& typed_password) {
+                                      const SealedPassword& password) {
     testing_ = false;
     connect_button_->setEnabled(true);
     if (!ok) {
@@ -141,11 +153,12 @@ void ObsConnectionDialog::finish_test(bool ok, obs::ObsErrorKind kind, int port,
     }
     try {
         obs::set_obs_port(port);
-        if (!typed_password.isEmpty()) obs::set_obs_password(typed_password);
+        if (!password.error.isEmpty()) {
+            hooks_.show_message(this, t(u"obs.error.generic"_s), password.error);
+            return;
+        }
+        if (password.text) store::set_setting(obs::OBS_PASSWORD_SETTING, *password.text);
         obs::set_obs_connection_configured(true);
-    } catch (const obs::ObsCredentialError& error) {
-        hooks_.show_message(this, t(u"obs.error.generic"_s), error.message());
-        return;
     } catch (const std::exception& error) {
         shell::print_line(u"[OBS] SAVE_CONNECTION_ERROR="_s + QString::fromUtf8(error.what()));
         hooks_.show_message(this, t(u"obs.error.generic"_s), t(u"obs.error.generic_help"_s));

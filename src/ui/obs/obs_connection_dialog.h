@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -35,7 +36,11 @@ protected:
 
 private:
     void test_connection();
-    void finish_test(bool ok, obs::ObsErrorKind kind, int port, const QString& typed_password);
+    struct SealedPassword {
+        std::optional<QString> text;  // nothing when no password was typed
+        QString error;                // why it could not be sealed
+    };
+    void finish_test(bool ok, obs::ObsErrorKind kind, int port, const SealedPassword& password);
     void read_installed_settings();
 
     ObsUiHooks hooks_;
