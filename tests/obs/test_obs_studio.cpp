@@ -4,6 +4,7 @@
 // requests. Skipped, saying why, where no namespace can be made or OBS cannot start.
 
 #include "actions/obs_control_action.h"
+#include "obs/installed_obs_settings.h"
 #include "obs/obs_client.h"
 #include "obs/obs_errors.h"
 
@@ -186,6 +187,17 @@ private Q_SLOTS:
         for (const ObsSceneItem& item : obs->get_scene_items(u"Cena Dois"_s)) sources << item.source_name;
         QVERIFY(sources.contains(u"Cor"_s));
         QVERIFY(sources.contains(u"Som"_s));
+    }
+
+    void its_settings_give_the_port_and_password() {
+        const auto settings = read_installed_obs_settings(
+            obs_config_folders(home_.path(), QDir(home_.path()).filePath(u"config"_s)));
+        QVERIFY(settings);
+        QCOMPARE(settings->port, PORT);
+        QCOMPARE(settings->password, PASSWORD);
+        QVERIFY(settings->server_enabled);
+        auto obs = client(settings->password);
+        obs->connect();
     }
 
     void starts_and_stops_recording() {
