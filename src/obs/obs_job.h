@@ -1,5 +1,5 @@
 #pragma once
-// Runs a short OBS job (connect, a few requests, close) on a thread of its own and hands the outcome
+// Runs a short OBS job (connect, a few requests, close) on a worker thread and hands the outcome
 // back on the thread of `context`, so a window never waits for OBS. When `context` is gone by then the
 // outcome is dropped.
 
@@ -9,10 +9,10 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace nuvero::obs {
 
@@ -50,8 +50,10 @@ template <typename T>
 void run_obs_job(QObject* context, ObsClientFactory factory, ObsClientOptions options,
                  std::function<T(ObsClient&)> job, std::function<void(ObsOutcome<T>)> done) {
     QPointer<QObject> receiver(context);
-    std::thread([receiver, factory = std::move(factory), options = std::move(options), job = std::move(job),
-                 done = std::move(done)]() mutable {
+    // The global pool, so the application waits for a running job before it goes away.
+    QThreadPool::globalInstance()->start([receiver, factory = std::move(factory),
+                                          options = std::move(options), job = std::move(job),
+                                          done = std::move(done)]() mutable {
         ObsOutcome<T> outcome = run_obs_job_here<T>(factory, options, job);
         if (!receiver) return;
         QMetaObject::invokeMethod(
@@ -63,7 +65,7 @@ void run_obs_job(QObject* context, ObsClientFactory factory, ObsClientOptions op
                 }
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 }  // namespace nuvero::obs
