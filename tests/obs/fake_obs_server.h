@@ -37,6 +37,8 @@ public:
     bool offer_authentication = true;
     // Sent instead of the Hello when set.
     QString first_message;
+    // Accepts connections and never says anything.
+    bool silent = false;
     // Before each response: this many events and one response to another request.
     int events_before_response = 0;
     bool foreign_response_first = false;
@@ -75,6 +77,7 @@ private:
             sockets_.append(socket);
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                              [this, socket](const QString& text) { receive(socket, text); });
+            if (silent) continue;
             if (!first_message.isEmpty()) {
                 socket->sendTextMessage(first_message);
                 continue;

@@ -100,6 +100,7 @@ private Q_SLOTS:
             << u"not_hello"_s << u"incompatible"_s << u"OBS websocket incompativel"_s;
         QTest::newRow("first message is not JSON")
             << u"not_json"_s << u"not_found"_s << u"OBS nao encontrado"_s;
+        QTest::newRow("no Hello in time") << u"silent"_s << u"not_found"_s << u"OBS nao encontrado"_s;
         QTest::newRow("remote host") << u"remote"_s << u"obs"_s << u"OBS remoto nao e suportado"_s;
     }
 
@@ -116,12 +117,14 @@ private Q_SLOTS:
         if (setup == u"rpc_missing"_s) server->rpc_version = -1;
         if (setup == u"not_hello"_s) server->first_message = uR"({"op":5,"d":{"eventType":"ExitStarted"}})"_s;
         if (setup == u"not_json"_s) server->first_message = u"bom dia"_s;
+        if (setup == u"silent"_s) server->silent = true;
         const int port = server->port();
         if (setup == u"closed"_s) server.reset();
         const auto result = failure_of([&] {
             ObsClientOptions options;
             options.port = port;
             options.password = password;
+            options.timeout = std::chrono::milliseconds(500);
             if (setup == u"remote"_s) options.host = u"192.168.0.10"_s;
             auto client = make_obs_client(options);
             client->connect();
