@@ -23,6 +23,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace nuvero::link {
 
 // Shared between the owner and the listening thread.
@@ -30,6 +34,7 @@ class IconHttpServer::State {
 public:
     std::atomic<bool> listening{false};
     std::atomic<quint16> port{0};
+    ServerStartErrorSlot start_error;
 
     // Counts a new connection unless that would go beyond either limit. Connections are counted from
     // accept to close; the listening thread admits them, whichever thread closes one releases it.
@@ -67,6 +72,7 @@ public:
     }
     // Before a (re)start: forgets an earlier stop request.
     void reset() {
+        start_error.clear();
         std::lock_guard lock(mutex_);
         stop_requested_ = false;
     }
@@ -86,6 +92,21 @@ private:
 };
 
 namespace {
+
+// A task reaches a pool thread under Qt's own lock, which a ThreadSanitizer build cannot see into; these
+// tell it that the task was handed over, so that it still checks what the task itself touches.
+#if defined(__SANITIZE_THREAD__)
+char pool_handover = 0;
+void hand_over_to_pool() {
+    __tsan_release(&pool_handover);
+}
+void take_over_from_listener() {
+    __tsan_acquire(&pool_handover);
+}
+#else
+void hand_over_to_pool() {}
+void take_over_from_listener() {}
+#endif
 
 // The remote address of an accepted descriptor; IPv4 reached through IPv6 counts as IPv4.
 QHostAddress peer_address(int descriptor) {
@@ -150,10 +171,12 @@ private:
         notifier_.reset();  // the worker's socket takes over the descriptor
         deadline_.stop();
         const int descriptor = std::exchange(descriptor_, -1);
+        hand_over_to_pool();
         context_->pool->start([state = context_->state, descriptor, head = head_, address = address_,
                                folder = context_->options.folder,
                                timeout = context_->options.request_timeout,
                                remote_port = context_->options.remote_websocket_port]() {
+            take_over_from_listener();
             serve_icon_request(descriptor, head, folder, timeout, remote_port);
             state->release(address);
         });
@@ -205,6 +228,9 @@ void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const 
         {
             IconTcpServer server(ServerContext{state, options, &pool});
             if (!server.listen(QHostAddress(options.host), options.port)) {
+                state->start_error.set({options.port,
+                                        server.serverError() == QAbstractSocket::AddressInUseError,
+                                        server.errorString()});
                 shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") + server.errorString());
                 return;
             }
@@ -256,6 +282,8 @@ void IconHttpServer::stop() {
 }
 
 bool IconHttpServer::is_listening() const { return state_->listening.load(); }
+
+std::optional<ServerStartError> IconHttpServer::start_error() const { return state_->start_error.get(); }
 
 quint16 IconHttpServer::port() const { return state_->port.load(); }
 

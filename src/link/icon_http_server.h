@@ -5,6 +5,7 @@
 // folder are parameters so tests can use 127.0.0.1, a free port and their own folder.
 
 #include "link/icon_files.h"
+#include "link/server_start_error.h"
 #include "link/websocket_constants.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -56,6 +58,8 @@ public:
     // Any thread.
     bool is_listening() const;
     quint16 port() const;
+    // Why the server could not start listening; nothing while it listens or is still starting.
+    std::optional<ServerStartError> start_error() const;
 
     class State;
 

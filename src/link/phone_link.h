@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace nuvero::link {
 
 // Starts the WebSocket server on 0.0.0.0:8765 on its own thread and returns at once. `options` carries the
@@ -34,6 +36,10 @@ QSet<QString> get_connected_auth_tokens();
 // Closes the live connection(s) of a phone whose paired device was just deleted from the store.
 void revoke_auth_token(const QString& auth_token);
 bool is_websocket_server_available();
+// Why the WebSocket server or the icon server could not start listening (another program on its port,
+// say), once it has tried; nothing while it listens, is starting or was never started. Any thread.
+std::optional<ServerStartError> websocket_server_start_error();
+std::optional<ServerStartError> icon_http_server_start_error();
 
 // The current pairing code, and a fresh one (the previous code stops pairing; tokens stay valid).
 QString get_pair_code();

@@ -7,6 +7,7 @@
 #include "link/link_protocol.h"
 #include "link/pair_code.h"
 #include "link/send_limits.h"
+#include "link/server_start_error.h"
 #include "link/websocket_constants.h"
 #include "model/button_images.h"
 #include "shell/ordered_json.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -73,6 +75,9 @@ public:
     bool is_available() const;
     // The port listened on while available, else 0. Any thread.
     quint16 port() const;
+    // Why the server could not start listening, once its thread has tried; nothing while it listens or
+    // is still starting. Any thread.
+    std::optional<ServerStartError> start_error() const;
     // Number of authorised phones. Any thread.
     int get_connected_client_count() const;
     // The tokens of the authorised phones. Any thread.

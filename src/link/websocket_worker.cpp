@@ -150,6 +150,8 @@ quint16 WebSocketWorker::port() const {
 
 bool WebSocketWorker::listen() {
     if (!tcp_server_->listen(QHostAddress(options_.host), options_.port)) {
+        channel_->start_error().set({options_.port, tcp_server_->serverError() == QAbstractSocket::AddressInUseError,
+                                     tcp_server_->errorString()});
         if (tcp_server_->serverError() == QAbstractSocket::AddressInUseError) {
             shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1").arg(options_.port));
         } else {

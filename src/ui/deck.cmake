@@ -8,6 +8,7 @@ list(APPEND NUVERO_UI_SOURCES
   deck/grid_navigation.h deck/grid_navigation.cpp
   deck/keyboard_focus.h deck/keyboard_focus.cpp
   deck/studio_accessibility.h deck/studio_accessibility.cpp
+  deck/text_icon_fit.h deck/text_icon_fit.cpp
   deck/deck_button.h deck/deck_button.cpp deck/deck_button_keyboard.cpp
   deck/button_order.h deck/button_order.cpp
   deck/deck_grid.h deck/deck_grid.cpp deck/deck_grid_reorder.cpp deck/deck_grid_focus.cpp
@@ -21,5 +22,6 @@ list(APPEND NUVERO_UI_SOURCES
   tabs/panel_questions.h tabs/panel_questions.cpp
   tabs/panel_tab_button.h tabs/panel_tab_button.cpp tabs/panel_tab_button_keyboard.cpp
   tabs/panel_tab_bar.h tabs/panel_tab_bar.cpp tabs/panel_tab_bar_edits.cpp tabs/panel_tab_bar_drag.cpp
-  tabs/panel_tab_bar_focus.cpp)
+  tabs/panel_tab_bar_focus.cpp
+  tabs/panel_templates_dialog.h tabs/panel_templates_dialog.cpp tabs/panel_tab_bar_templates.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_link nuvero_programs nuvero_icons)

@@ -6,6 +6,7 @@ list(APPEND NUVERO_UI_SOURCES
   pairing/qr_image.h pairing/qr_image.cpp
   pairing/qr_dialog.h pairing/qr_dialog.cpp
   studio/connection_status.h studio/connection_status.cpp
+  studio/link_problem.h studio/link_problem.cpp
   studio/system_action_confirmation.h studio/system_action_confirmation.cpp
   studio/welcome_dialog.h studio/welcome_dialog.cpp
   studio/studio_screen.h studio/studio_screen.cpp

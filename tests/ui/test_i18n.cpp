@@ -39,9 +39,12 @@ const QStringList EXPECTED_KEYS = {
     u"settings.theme.dark_oled_help"_s, u"settings.about"_s, u"about.title"_s, u"about.version"_s,
     u"privacy.title"_s, u"privacy.analytics.label"_s, u"privacy.analytics.help"_s, u"common.close"_s,
     u"common.cancel"_s, u"common.retry"_s, u"common.ok_understood"_s, u"common.done"_s, u"common.select"_s,
-    u"common.save"_s, u"common.choose"_s, u"common.clear"_s, u"common.test"_s, u"studio.organize"_s,
+    u"common.save"_s, u"common.choose"_s, u"common.clear"_s, u"common.test"_s,
+    u"common.not_available_yet"_s, u"studio.organize"_s,
     u"studio.finish"_s, u"studio.account"_s, u"studio.qr_code"_s, u"connection.none"_s, u"connection.one"_s,
-    u"connection.many"_s, u"button.configure"_s, u"button.edit"_s, u"button.clear"_s, u"button.empty"_s,
+    u"connection.many"_s,
+    u"connection.port_in_use"_s, u"connection.icon_port_in_use"_s, u"connection.server_unavailable"_s,
+    u"button.configure"_s, u"button.edit"_s, u"button.clear"_s, u"button.empty"_s,
     u"button.generic"_s, u"button.current_actions"_s, u"button.change_icon"_s, u"button.restore_icon"_s,
     u"button.save_name"_s, u"button.name"_s, u"button.auto_name"_s, u"button.appearance"_s,
     u"button.name_section"_s, u"button.current_state"_s, u"button.choose_action"_s, u"button.what_should_do"_s,
@@ -75,9 +78,11 @@ const QStringList EXPECTED_KEYS = {
     u"shortcut.combined_step"_s, u"shortcut.combine_hint"_s, u"shortcut.combine_unavailable"_s,
     u"shortcut.save_macro"_s, u"shortcut.macro_empty"_s, u"shortcut.invalid_key"_s,
     u"shortcut.too_many_keys"_s, u"shortcut.configured_steps"_s, u"shortcut.no_steps"_s,
+    u"shortcut.step_accessible"_s, u"shortcut.keypad"_s,
     u"installed_app.title"_s, u"installed_app.search"_s, u"installed_app.loading"_s,
     u"installed_app.load_error"_s, u"installed_app.none"_s, u"installed_app.found"_s,
     u"installed_app.no_match"_s, u"installed_app.shown"_s, u"panel.rename"_s, u"panel.delete"_s,
+    u"panel.delete_only_panel"_s, u"panel.limit_reached"_s,
     u"panel.empty"_s, u"panel.templates"_s, u"panel.templates.subtitle"_s, u"panel.template.create"_s,
     u"panel.template.create_error"_s, u"panel.template.system.name"_s, u"panel.template.system.description"_s,
     u"panel.template.multimedia.name"_s, u"panel.template.multimedia.description"_s,
@@ -86,7 +91,8 @@ const QStringList EXPECTED_KEYS = {
     u"login.cancelled.message"_s, u"account.sign_out"_s, u"account.backup"_s, u"account.restore"_s,
     u"welcome.title"_s, u"welcome.window"_s, u"welcome.qr_help"_s, u"welcome.open_qr"_s, u"obs.title"_s,
     u"obs.connect_title"_s, u"obs.connection_steps"_s, u"obs.port"_s, u"obs.password"_s,
-    u"obs.password_placeholder"_s, u"obs.connect_button"_s, u"obs.change_connection"_s, u"obs.select_action"_s,
+    u"obs.password_placeholder"_s, u"obs.read_installed"_s, u"obs.read_installed.done"_s,
+    u"obs.read_installed.disabled"_s, u"obs.read_installed.none"_s, u"obs.connect_button"_s, u"obs.change_connection"_s, u"obs.select_action"_s,
     u"obs.action_label"_s, u"obs.action.toggle_stream"_s, u"obs.action.toggle_record"_s,
     u"obs.action.toggle_record_pause"_s, u"obs.action.switch_scene"_s, u"obs.action.toggle_input_mute"_s,
     u"obs.action.toggle_source_visibility"_s, u"obs.select_scene"_s, u"obs.select_input"_s,
@@ -113,9 +119,9 @@ const QStringList EXPECTED_KEYS = {
     u"settings.paired_phones.remove_question"_s, u"settings.paired_phones.remove_error"_s
 };
 
-// "time": when a phone paired or was last seen.
-const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s,  u"name"_s,  u"limit"_s,
-                                            u"target"_s,  u"scenes"_s, u"time"_s};
+// "port": the port another program holds; "time": when a phone paired or was last seen.
+const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s,  u"name"_s, u"limit"_s,
+                                            u"target"_s,  u"scenes"_s, u"port"_s, u"time"_s};
 
 // Counts the writes to the settings table, so a test can tell a write-back from a plain read.
 void start_counting_setting_writes() {

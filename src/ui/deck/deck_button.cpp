@@ -7,6 +7,7 @@
 #include "ui/deck/deck_title_label.h"
 #include "ui/deck/drag_id_payload.h"
 #include "ui/deck/studio_accessibility.h"
+#include "ui/deck/text_icon_fit.h"
 #include "ui/theme/styles.h"
 
 #include <QDrag>
@@ -93,12 +94,22 @@ void DeckButton::apply_theme() {
     switch (icon_kind_) {
         case DeckIconKind::plus: icon_label_->setStyleSheet(styles::deck_plus_label()); break;
         case DeckIconKind::image: icon_label_->setStyleSheet(styles::deck_icon_label()); break;
-        case DeckIconKind::text: icon_label_->setStyleSheet(styles::deck_text_icon_label()); break;
+        case DeckIconKind::text: apply_text_icon_style(); break;
     }
     if (title_label_ != nullptr) {
         title_label_->setStyleSheet(styles::deck_title_label());
         title_label_->rewrap();
     }
+}
+
+// A long marker such as "LOGOFF" is made smaller until it fits the icon area, measured with the font the
+// style gives the label.
+void DeckButton::apply_text_icon_style() {
+    icon_label_->setStyleSheet(styles::deck_text_icon_label());
+    icon_label_->ensurePolished();
+    const int size =
+        fitted_text_pixel_size(icon_label_->font(), icon_label_->text(), ICON_REGION_WIDTH, ICON_REGION_HEIGHT);
+    if (size < icon_label_->font().pixelSize()) icon_label_->setStyleSheet(styles::deck_text_icon_label_sized(size));
 }
 
 void DeckButton::set_look(DeckTileLook look) {

@@ -99,6 +99,7 @@ private:
     void build_icon();
     // Tells a screen reader how to move the button while organize mode is on.
     void update_accessible_description();
+    void apply_text_icon_style();
     void set_look(DeckTileLook look);
     void clear_press_state();
     void start_drag();

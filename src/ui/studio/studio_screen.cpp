@@ -11,11 +11,15 @@
 #include "ui/config/studio_button_pictures.h"
 #include "ui/deck/deck_gestures.h"
 #include "ui/deck/deck_grid.h"
+#include "ui/i18n/qt_translations.h"
 #include "ui/i18n/translate.h"
+#include "ui/studio/link_problem.h"
 #include "ui/studio/system_action_confirmation.h"
 #include "ui/tabs/panel_questions.h"
 #include "ui/tabs/panel_tab_bar.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/metrics.h"
+#include "ui/theme/style_sheet.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/theme_manager.h"
 
@@ -66,6 +70,7 @@ StudioScreenServices with_defaults(StudioScreenServices services) {
     if (!services.run_drag) services.run_drag = run_move_drag;
     if (!services.pairing.connected_client_count)
         services.pairing.connected_client_count = services.connected_client_count;
+    if (!services.link_problem) services.link_problem = &current_link_problem_text;
     return services;
 }
 
@@ -191,10 +196,17 @@ QFrame* StudioScreen::build_status_frame() {
     status_frame_->setObjectName(u"ConnectionStatusFrame"_s);
     auto* row = new QHBoxLayout(status_frame_);
 
-    status_label_ = new QLabel(status_frame_);
+    // Its 🔴 and 🟢 are drawn, so they show in colour without an emoji font.
+    status_label_ = new MarkedLabel(QString(), status_frame_);
     status_label_->setObjectName(u"ConnectionStatusLabel"_s);
     row->addWidget(status_label_);
-    row->addStretch(1);
+    // Shown only while a server could not start: phones would otherwise wait for a Studio they never reach.
+    problem_label_ = new MarkedLabel(QString(), status_frame_);
+    problem_label_->setObjectName(u"LinkProblemLabel"_s);
+    problem_label_->setWordWrap(true);  // a narrow window wraps it instead of growing
+    problem_label_->hide();
+    row->addWidget(problem_label_, 1);  // takes the free width while shown
+    row->addStretch(0);
 
     qr_button_ = new QPushButton(status_frame_);
     qr_button_->setObjectName(u"QrCodeButton"_s);
@@ -375,11 +387,22 @@ void StudioScreen::update_connection_status() {
         count = 0;
     }
     status_label_->setText(connection_status_text(count));
+
+    QString problem;
+    try {
+        problem = services_.link_problem();
+    } catch (...) {
+        problem.clear();
+    }
+    if (problem_label_->text() != problem) problem_label_->setText(problem);
+    problem_label_->setVisible(!problem.isEmpty());
 }
 
 QString StudioScreen::connection_status() const {
     return status_label_->text();
 }
+
+QString StudioScreen::link_problem() const { return problem_label_->isHidden() ? QString() : problem_label_->text(); }
 
 QRDialog* StudioScreen::open_qr_dialog() {
     if (qr_dialog_) {
@@ -433,6 +456,9 @@ void StudioScreen::apply_theme() {
     title_label_->setStyleSheet(styles::header_label());
     status_frame_->setStyleSheet(styles::status_frame());
     status_label_->setStyleSheet(styles::status_text());
+    problem_label_->setStyleSheet(
+        style_sheet(u"QLabel { color: {danger}; font-size: 14px; font-weight: bold; background: transparent; "
+                    u"border: none; }"_s));
     qr_button_->setStyleSheet(styles::tab_button(false));
     organize_button_->setStyleSheet(styles::organize_button(organize_mode_));
     backup_button_->setStyleSheet(styles::organize_button(false));
@@ -457,6 +483,7 @@ void StudioScreen::update_tab_order() {
 }
 
 void StudioScreen::reload_language() {
+    apply_qt_translations_for_current_language();
     // The panel that reported the change is still running its handler: it goes on the next turn.
     SidePanel* old_panel = side_panel_;
     const bool was_visible = old_panel->isVisible();

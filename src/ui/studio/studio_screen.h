@@ -69,6 +69,9 @@ struct StudioScreenServices {
     bool check_for_updates = true;                      // once, while the screen is built
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
     int welcome_delay_ms = WELCOME_DELAY_MS;
+    // A server of the phone link that could not start, as a line to show; empty when all run.
+    // Default: current_link_problem_text.
+    std::function<QString()> link_problem;
 };
 
 class StudioScreen : public QWidget {
@@ -119,6 +122,8 @@ public:
     std::optional<qint64> active_tab_id() const;
     bool organize_mode() const { return organize_mode_; }
     QString connection_status() const;
+    // The line about a server that could not start; empty while none is shown.
+    QString link_problem() const;
 
 Q_SIGNALS:
     // The theme was applied to the screen; the window colours its title bar again.
@@ -156,6 +161,7 @@ private:
     BackupFileActions* backup_files_ = nullptr;
     QFrame* status_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QLabel* problem_label_ = nullptr;
     QPushButton* qr_button_ = nullptr;
     QFrame* separator_ = nullptr;
     PanelTabBar* tab_bar_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/tabs/panel_tab_bar.h"
 
+#include "ui/config/studio_button_pictures.h"
+
 #include "link/phone_link.h"
 #include "shell/logging.h"
 #include "store/panels.h"
@@ -27,6 +29,9 @@ PanelTabBar::PanelTabBar(PanelTabBarHooks hooks, QWidget* parent) : QWidget(pare
     if (!hooks_.questions) hooks_.questions = std::make_shared<DialogPanelQuestions>();
     if (!hooks_.run_drag) hooks_.run_drag = run_move_drag;
     if (!hooks_.log) hooks_.log = [](const QString& line) { shell::print_line(line); };
+    if (!hooks_.pictures) hooks_.pictures = std::make_shared<StudioButtonPictures>();
+    hooks_.obs = with_default_obs_hooks(std::move(hooks_.obs));
+    if (!hooks_.show_warning) hooks_.show_warning = hooks_.obs.show_message;
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -185,11 +190,11 @@ QString PanelTabBar::clamp_panel_name_to_tab_width(const QString& name) const {
 
 int PanelTabBar::panel_name_character_limit() const { return ui::panel_name_character_limit(tab_font()); }
 
-PanelTabButton* PanelTabBar::make_tab(const model::Panel& panel) {
+PanelTabButton* PanelTabBar::make_tab(const model::Panel& panel, bool active) {
     auto* tab = new PanelTabButton(panel.id, tab_area_->parentWidget());
     tab->setFont(tab_font());
     tab->setToolTip(panel.name);
-    tab->setText(clamp_panel_name_to_tab_width(panel.name));
+    tab->setText(ui::clamp_panel_name_to_tab_width(panel.name, panel_tab_text_font(font(), active)));
     // A screen reader reads the whole name, not the cut one.
     tab->setAccessibleName(panel.name);
     tab->set_drag_runner(hooks_.run_drag);
@@ -238,9 +243,10 @@ void PanelTabBar::build_tabs() {
     tab_buttons_.clear();
     clamp_tab_page_start();
     for (const model::Panel& panel : get_tabs_for_current_page()) {
-        PanelTabButton* tab = make_tab(panel);
+        const bool active = active_tab_id_ == panel.id;
+        PanelTabButton* tab = make_tab(panel, active);
         tab_area_->addWidget(tab, 0, Qt::AlignTop);
-        tab_buttons_.append({tab, panel.id, active_tab_id_ == panel.id});
+        tab_buttons_.append({tab, panel.id, active});
     }
     add_button_->setText(ADD_PANEL_BUTTON_TEXT);
     add_button_->setFixedWidth(ADD_PANEL_BUTTON_WIDTH);
@@ -265,8 +271,19 @@ void PanelTabBar::lay_out_tab_widgets() {
     Q_EMIT tabs_rebuilt();
 }
 
+void PanelTabBar::set_tab_text(const PanelTabEntry& entry) {
+    const int index = index_of_visible(entry.panel_id);
+    if (index < 0) return;
+    entry.widget->setText(ui::clamp_panel_name_to_tab_width(visible_tabs_[index].name,
+                                                            panel_tab_text_font(font(), entry.active)));
+}
+
 void PanelTabBar::style_tabs() {
-    for (const PanelTabEntry& entry : tab_buttons_) entry.widget->setStyleSheet(styles::tab_button(entry.active));
+    for (const PanelTabEntry& entry : tab_buttons_) {
+        entry.widget->setStyleSheet(styles::tab_button(entry.active));
+        // The active tab's bold name is wider: it is cut again whenever a tab changes state.
+        set_tab_text(entry);
+    }
     update_tab_stops();
 }
 
