@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -82,6 +83,15 @@ private:
     QList<QByteArray> probe_lines_;
 
     void start_probe() {
+        // Under a heavily loaded machine Xvfb may turn a new client away for a moment; the probe then ends
+        // at once without a window, and a second start gets through.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            if (launch_probe()) return;
+        }
+        QFAIL("the keyboard probe never showed its window");
+    }
+
+    bool launch_probe() {
         probe_lines_.clear();
         probe_ = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -95,8 +105,14 @@ private:
             while (probe_->canReadLine()) probe_lines_.append(probe_->readLine().trimmed());
         });
         probe_->start(QString::fromUtf8(KEYBOARD_PROBE), {});
-        QVERIFY2(probe_->waitForStarted(), "the keyboard probe did not start");
-        QTRY_VERIFY_WITH_TIMEOUT(probe_lines_.contains("READY"), PEER_TIMEOUT_MS);
+        if (!probe_->waitForStarted()) return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!probe_lines_.contains("READY") && waited.elapsed() < PEER_TIMEOUT_MS) {
+            if (probe_->state() == QProcess::NotRunning) return false;
+            QTest::qWait(20);
+        }
+        return probe_lines_.contains("READY");
     }
 
     // The line edit's text as last reported.
