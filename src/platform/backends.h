@@ -5,6 +5,7 @@
 #include "platform/audio_endpoints.h"
 #include "platform/instance_lock.h"
 #include "platform/keyboard_injector.h"
+#include "platform/keyboard_permission.h"
 #include "platform/opener.h"
 #include "platform/process_launcher.h"
 #include "platform/session_control.h"
@@ -25,8 +26,9 @@ struct PlatformBackends {
     std::shared_ptr<SessionControl> session_control;
 };
 
-// The real backends for the system this build targets.
-PlatformBackends make_platform_backends();
+// The real backends for the system this build targets. A keyboard that needs the desktop's permission
+// (a Wayland session's portal) keeps it and reports on it through `keyboard_permission`.
+PlatformBackends make_platform_backends(const KeyboardPermissionHooks& keyboard_permission = {});
 // The system's single-instance lock on `lock_file_path` (taken before anything else starts).
 std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path);
 
