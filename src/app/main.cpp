@@ -2,6 +2,7 @@
 
 #include "actions/environment.h"
 #include "app/backup_commands.h"
+#include "app/keyboard_permission.h"
 #include "app/pairing_address_file.h"
 #include "app/reset_switches.h"
 #include "app/server_ports.h"
@@ -30,6 +31,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <exception>
 #include <memory>
@@ -76,8 +78,9 @@ QJsonObject prepare_local_data() {
 // The desktop seams presses and windows use, then the two servers for the phone. The store is complete
 // by now: phone messages may arrive from here on.
 void start_phone_link(const app::ServerPorts& ports,
-                      const std::shared_ptr<programs::StudioButtonImages>& images) {
-    const platform::PlatformBackends backends = platform::make_platform_backends();
+                      const std::shared_ptr<programs::StudioButtonImages>& images,
+                      const platform::KeyboardPermissionHooks& keyboard_permission) {
+    const platform::PlatformBackends backends = platform::make_platform_backends(keyboard_permission);
     actions::install_action_environment(actions::action_environment_from(backends));
     ui::install_title_bar_theme(backends.title_bar_theme);
 
@@ -169,10 +172,16 @@ int run_studio(int argc, char** argv) {
     const QJsonObject identity = prepare_local_data();
     const app::ServerPorts ports = app::server_ports_from_environment();
     const auto images = std::make_shared<programs::StudioButtonImages>();
-    start_phone_link(ports, images);
+    // A desktop that asks before the Studio may type (Wayland) is explained in the window. The notice is
+    // posted to the event loop, which runs once the window exists.
+    const auto notice_screen = std::make_shared<QPointer<ui::StudioScreen>>();
+    start_phone_link(ports, images, app::keyboard_permission_hooks([notice_screen] {
+                         if (*notice_screen) (*notice_screen)->show_keyboard_permission_notice();
+                     }));
     app::write_pairing_address_when_asked(ports.icon_http);
 
     ui::MainWindow window(identity, screen_services(ports, images));
+    *notice_screen = window.screen();
     ui::SystemTrayController tray(&application, &window, app_icon);
     // An activation that arrived while the window was being built is carried out now.
     coordinator.attach_window(ui::window_activator(&window));

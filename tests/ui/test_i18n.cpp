@@ -101,6 +101,8 @@ const QStringList EXPECTED_KEYS = {
     // Backup to a file and restore from one.
     u"studio.backup_menu"_s, u"studio.backup_menu_help"_s, u"backup.export_file"_s, u"backup.import_file"_s,
     u"backup.file_filter"_s,
+    // Why a Wayland desktop asks for the keyboard.
+    u"keyboard_permission.title"_s, u"keyboard_permission.text"_s,
 };
 
 const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s, u"name"_s,

@@ -12,6 +12,7 @@
 #include "ui/deck/deck_gestures.h"
 #include "ui/deck/deck_grid.h"
 #include "ui/i18n/translate.h"
+#include "ui/studio/keyboard_permission_notice.h"
 #include "ui/studio/system_action_confirmation.h"
 #include "ui/tabs/panel_questions.h"
 #include "ui/tabs/panel_tab_bar.h"
@@ -97,6 +98,8 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->setSpacing(SECTION_SPACING);
     content_layout->addWidget(build_header());
     content_layout->addWidget(build_status_frame());
+    keyboard_notice_ = new KeyboardPermissionNotice(content_);
+    content_layout->addWidget(keyboard_notice_);
     tab_bar_ = build_tab_bar();
     content_layout->addWidget(tab_bar_);
 
@@ -413,14 +416,20 @@ void StudioScreen::apply_theme() {
     organize_button_->setStyleSheet(styles::organize_button(organize_mode_));
     backup_button_->setStyleSheet(styles::organize_button(false));
     separator_->setStyleSheet(styles::separator());
+    keyboard_notice_->apply_theme();
     tab_bar_->apply_theme();
     panel_area_->apply_theme();
     update();
     Q_EMIT theme_applied();
 }
 
+void StudioScreen::show_keyboard_permission_notice() {
+    keyboard_notice_->show();
+}
+
 void StudioScreen::reload_language() {
     set_button_texts();
+    keyboard_notice_->set_texts();
     update_connection_status();
     apply_theme();
 }

@@ -34,6 +34,7 @@ namespace nuvero::ui {
 class ButtonConfigDialog;
 class DeckGestures;
 class DeckGrid;
+class KeyboardPermissionNotice;
 class PanelQuestions;
 class PanelTabBar;
 class ThemeManager;
@@ -96,6 +97,9 @@ public:
     void close_transient_panels_for_window_hide();
     // Shows the welcome dialog unless it was shown before on this store; returns it when shown.
     WelcomeDialog* check_first_run_welcome();
+    // Says why the desktop is about to ask for the keyboard (a Wayland desktop's portal).
+    void show_keyboard_permission_notice();
+    KeyboardPermissionNotice* keyboard_permission_notice() const { return keyboard_notice_; }
 
     ThemeManager* theme_manager() const { return theme_manager_; }
     DeckGrid* panel_area() const { return panel_area_; }
@@ -138,6 +142,7 @@ private:
     QFrame* status_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
     QPushButton* qr_button_ = nullptr;
+    KeyboardPermissionNotice* keyboard_notice_ = nullptr;
     QFrame* separator_ = nullptr;
     PanelTabBar* tab_bar_ = nullptr;
     DeckGestures* gestures_ = nullptr;
