@@ -92,6 +92,8 @@ struct PortalScript {
     bool answer_create = true;            // false: CreateSession's Response never comes
     bool answer_keys = true;              // false: key events get no reply at all
     uint granted_devices = 1;             // what the user let through (1: keyboard)
+    bool handle_as_path = false;          // the session handle as an object path instead of a string
+    bool answer_before_reply = false;     // Response goes out before the method's own reply
 };
 
 class FakeRequest : public QObject {
@@ -164,7 +166,10 @@ public Q_SLOTS:
                    std::make_unique<FakeSession>(log_, [this, session] { sessions_.remove(session); }));
         reply_with(request);
         // Portals send the handle as a string, though the interface says object path.
-        if (script_.answer_create) respond(request, 0, {{u"session_handle"_s, session}});
+        const QVariant handle =
+            script_.handle_as_path ? QVariant::fromValue(QDBusObjectPath(session)) : session;
+        if (script_.answer_create) respond(request, 0, {{u"session_handle"_s, handle}});
+        flush_reply();
         return {};
     }
 
@@ -172,15 +177,27 @@ public Q_SLOTS:
         log_.add(u"SelectDevices types=%1 persist_mode=%2 restore_token=%3"_s.arg(
             options.value(u"types"_s).toString(), options.value(u"persist_mode"_s).toString(),
             options.value(u"restore_token"_s).toString()));
+        // The portal takes only options of the documented types.
+        const auto is = [&options](const QString& key, QMetaType type) {
+            return options.value(key).metaType() == type;
+        };
+        if (!is(u"types"_s, QMetaType::fromType<uint>()) ||
+            !is(u"persist_mode"_s, QMetaType::fromType<uint>()) ||
+            (options.contains(u"restore_token"_s) &&
+             !is(u"restore_token"_s, QMetaType::fromType<QString>()))) {
+            sendErrorReply(u"org.freedesktop.DBus.Error.InvalidArgs"_s, u"Unsupported option type"_s);
+            return {};
+        }
         const QString request = object_path(u"request"_s, options.value(u"handle_token"_s).toString());
         reply_with(request);
         const auto found = sessions_.find(session.path());
         if (found == sessions_.end() || found->owner != message().service()) {
             respond(request, 2, {});
-            return {};
+        } else {
+            found->restore_token = options.value(u"restore_token"_s).toString();
+            respond(request, 0, {});
         }
-        found->restore_token = options.value(u"restore_token"_s).toString();
-        respond(request, 0, {});
+        flush_reply();
         return {};
     }
 
@@ -190,34 +207,8 @@ public Q_SLOTS:
         log_.add(u"Start"_s);
         const QString request = object_path(u"request"_s, options.value(u"handle_token"_s).toString());
         reply_with(request);
-        const auto found = sessions_.find(session.path());
-        if (found == sessions_.end() || found->owner != message().service()) {
-            respond(request, 2, {});
-            return {};
-        }
-        // A token the desktop gave last time restores the permission without asking; it serves once.
-        const bool restored = !found->restore_token.isEmpty() && found->restore_token == valid_token_;
-        valid_token_.clear();
-        if (restored) {
-            answer_start(request, session.path(), 0);
-            return {};
-        }
-        ++questions_;
-        switch (script_.question) {
-            case Question::Grant:
-                answer_start(request, session.path(), 0);
-                break;
-            case Question::Refuse:
-                answer_start(request, session.path(), 1);
-                break;
-            case Question::Fail:
-                answer_start(request, session.path(), 2);
-                break;
-            case Question::KeepOpen:
-                open_question_ = request;
-                open_session_ = session.path();
-                break;
-        }
+        start(request, session.path());
+        flush_reply();
         return {};
     }
 
@@ -248,6 +239,37 @@ private:
         bool started = false;
     };
 
+    void start(const QString& request, const QString& session) {
+        const auto found = sessions_.find(session);
+        if (found == sessions_.end() || found->owner != message().service()) {
+            respond(request, 2, {});
+            return;
+        }
+        // A token the desktop gave last time restores the permission without asking; it serves once.
+        const bool restored = !found->restore_token.isEmpty() && found->restore_token == valid_token_;
+        valid_token_.clear();
+        if (restored) {
+            answer_start(request, session, 0);
+            return;
+        }
+        ++questions_;
+        switch (script_.question) {
+            case Question::Grant:
+                answer_start(request, session, 0);
+                break;
+            case Question::Refuse:
+                answer_start(request, session, 1);
+                break;
+            case Question::Fail:
+                answer_start(request, session, 2);
+                break;
+            case Question::KeepOpen:
+                open_question_ = request;
+                open_session_ = session;
+                break;
+        }
+    }
+
     // Where the portal puts an object for the calling connection: ":1.42" becomes "1_42".
     QString object_path(const QString& kind, const QString& token) {
         QString sender = message().service().mid(1);
@@ -260,11 +282,17 @@ private:
         objects_.push_back(std::move(object));
     }
 
-    // The method's reply goes out first, as a real portal sends it, and the Request object exists.
+    // The Request object exists before the reply names it. A real portal replies first and answers through
+    // Response afterwards; the script may turn that round.
     void reply_with(const QString& request) {
         add_object(request, std::make_unique<FakeRequest>(log_));
         setDelayedReply(true);
-        bus_.send(message().createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        held_reply_ = message().createReply(QVariant::fromValue(QDBusObjectPath(request)));
+        if (!script_.answer_before_reply) flush_reply();
+    }
+    void flush_reply() {
+        if (held_reply_.type() == QDBusMessage::InvalidMessage) return;
+        bus_.send(std::exchange(held_reply_, QDBusMessage()));
     }
 
     void respond(const QString& request, uint code, const QVariantMap& results) {
@@ -290,6 +318,7 @@ private:
     PortalScript script_;
     QHash<QString, Session> sessions_;
     std::vector<std::unique_ptr<QObject>> objects_;
+    QDBusMessage held_reply_;
     QString valid_token_;  // the restore token the desktop would honour now
     int tokens_issued_ = 0;
     int questions_ = 0;
@@ -522,6 +551,26 @@ private Q_SLOTS:
         QCOMPARE(portal().questions(), 1);
         QCOMPARE(permission_->notice_count(), 1);
         QCOMPARE(permission_->saved_tokens(), QStringList{u"token-1"_s});
+    }
+
+    // Portals differ in small ways: the handle's type, and whether Response may come before the reply.
+    void portal_answers_in_either_form_data() {
+        QTest::addColumn<bool>("handle_as_path");
+        QTest::addColumn<bool>("answer_before_reply");
+        QTest::newRow("handle as string, reply first") << false << false;
+        QTest::newRow("handle as object path") << true << false;
+        QTest::newRow("answer before reply") << false << true;
+    }
+    void portal_answers_in_either_form() {
+        QFETCH(bool, handle_as_path);
+        QFETCH(bool, answer_before_reply);
+        PortalScript script;
+        script.handle_as_path = handle_as_path;
+        script.answer_before_reply = answer_before_reply;
+        put_portal_on_bus(script);
+        make_keyboard();
+        QCOMPARE(member_text(insert_text(u"a"_s), u"status"_s), u"success"_s);
+        QCOMPARE(log_.calls(), started_session() + typed({0x61}));
     }
 
     void shortcut_presses_modifiers_first_and_releases_them_last() {
