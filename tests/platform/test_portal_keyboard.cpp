@@ -12,9 +12,11 @@
 #include "actions/media_keys.h"
 #include "model/action_types.h"
 #include "model/macro_steps.h"
+#include "platform/backends.h"
 #include "platform/linux/portal_keyboard.h"
 #include "platform/linux/portal_keysyms.h"
 #include "platform/linux/wayland_session.h"
+#include "platform/linux/xtest_keyboard.h"
 #include "private_session_bus.h"
 #include "shell/ordered_json.h"
 #include "support/captured_log.h"
@@ -487,6 +489,42 @@ private Q_SLOTS:
         QFETCH(QString, session_type);
         QFETCH(bool, wayland);
         QCOMPARE(platform::is_wayland_session(wayland_display, session_type), wayland);
+    }
+
+    // The one place that picks backends gives a Wayland session the portal and an X11 session XTest.
+    void backends_pick_the_keyboard_of_the_session_data() {
+        QTest::addColumn<QByteArray>("wayland_display");
+        QTest::addColumn<QByteArray>("session_type");
+        QTest::addColumn<bool>("portal");
+        QTest::newRow("wayland") << QByteArray("wayland-0") << QByteArray("wayland") << true;
+        QTest::newRow("wayland by session type") << QByteArray() << QByteArray("wayland") << true;
+        QTest::newRow("x11") << QByteArray() << QByteArray("x11") << false;
+    }
+    void backends_pick_the_keyboard_of_the_session() {
+        QFETCH(QByteArray, wayland_display);
+        QFETCH(QByteArray, session_type);
+        QFETCH(bool, portal);
+        const auto set = [](const char* name, const QByteArray& value) {
+            const std::optional<QByteArray> old =
+                qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+            qputenv(name, value);
+            return old;
+        };
+        const auto put_back = [](const char* name, const std::optional<QByteArray>& old) {
+            if (old) {
+                qputenv(name, *old);
+            } else {
+                qunsetenv(name);
+            }
+        };
+        const std::optional<QByteArray> old_display = set("WAYLAND_DISPLAY", wayland_display);
+        const std::optional<QByteArray> old_type = set("XDG_SESSION_TYPE", session_type);
+        const platform::PlatformBackends backends = platform::make_platform_backends();
+        put_back("WAYLAND_DISPLAY", old_display);
+        put_back("XDG_SESSION_TYPE", old_type);
+        QVERIFY(backends.keyboard);
+        QCOMPARE(dynamic_cast<PortalKeyboard*>(backends.keyboard.get()) != nullptr, portal);
+        QCOMPARE(dynamic_cast<platform::XTestKeyboard*>(backends.keyboard.get()) != nullptr, !portal);
     }
 
     void characters_have_the_keysyms_layouts_name_data() {
