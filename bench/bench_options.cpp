@@ -41,6 +41,9 @@ ParsedOptions parse_bench_options(const QStringList& arguments, const QString& d
         count("broadcast-rounds", "Broadcasts timed", &options.broadcast_rounds, 1),
         count("presses-per-phone", "Presses each phone sends under load", &options.presses_per_phone, 1),
         count("in-flight", "Presses a phone keeps unanswered under load", &options.presses_in_flight, 1),
+        count("hostile-seconds",
+              "Seconds the phones press beside hostile clients, and the Studio executable is attacked",
+              &options.hostile_seconds, 1),
     };
     for (const CountOption& entry : counts) parser.addOption(entry.option);
     const QCommandLineOption studio(QStringLiteral("studio"),
@@ -49,8 +52,13 @@ ParsedOptions parse_bench_options(const QStringList& arguments, const QString& d
                                     QStringLiteral("path"));
     const QCommandLineOption skip_studio(QStringLiteral("skip-studio"),
                                          QStringLiteral("Do not start the Studio; its memory is not measured."));
+    const QCommandLineOption skip_hostile(
+        QStringLiteral("skip-hostile"),
+        QStringLiteral(
+            "Leave out the hostile clients (idle flood, ping flood, slow reader, slow icon requests)."));
     parser.addOption(studio);
     parser.addOption(skip_studio);
+    parser.addOption(skip_hostile);
 
     ParsedOptions parsed;
     if (!parser.parse(arguments)) {
@@ -76,6 +84,7 @@ ParsedOptions parse_bench_options(const QStringList& arguments, const QString& d
         *entry.target = value;
     }
     options.skip_studio = parser.isSet(skip_studio);
+    options.skip_hostile = parser.isSet(skip_hostile);
     options.studio_executable = parser.isSet(studio) ? parser.value(studio) : default_studio;
     parsed.options = options;
     return parsed;

@@ -19,6 +19,9 @@ struct BenchOptions {
     int presses_in_flight = 4;
     QString studio_executable;  // empty: the Studio is not measured
     bool skip_studio = false;
+    // The hostile crowd beside the phones (in-process) and against the Studio executable for this long.
+    bool skip_hostile = false;
+    int hostile_seconds = 5;
 };
 
 struct ParsedOptions {

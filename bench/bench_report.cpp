@@ -52,6 +52,34 @@ QString statuses(const QMap<QString, qint64>& counts) {
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
+QString seconds(Duration duration) {
+    return QString::number(std::chrono::duration<double>(duration).count(), 'f', 1);
+}
+
+QStringList hostile_lines(const HostileFigures& hostile) {
+    return {
+        QStringLiteral(
+            "    idle flood: %1 connections opened from 4 addresses, %2 dropped by the Studio to make room")
+            .arg(hostile.idle_opened)
+            .arg(hostile.idle_dropped),
+        QStringLiteral("    ping flood: %1 pings (%2 MB) never read, flooders cut off %3 times")
+            .arg(hostile.ping_frames_sent)
+            .arg(double(hostile.ping_bytes_sent) / 1e6, 0, 'f', 1)
+            .arg(hostile.ping_flooders_cut_off),
+        QStringLiteral(
+            "    slow reader (a paired phone): %1 full syncs asked for, %2 kB read, cut off %3 times")
+            .arg(hostile.slow_reader_requests)
+            .arg(hostile.slow_reader_bytes_read / 1000)
+            .arg(hostile.slow_reader_cut_off),
+        QStringLiteral("    slow icon requests: %1 connections trickling heads; icon server answered %2 of "
+                       "%3 probes (slowest %4)")
+            .arg(hostile.icon_tricklers_opened)
+            .arg(hostile.icon_probes_answered)
+            .arg(hostile.icon_probes)
+            .arg(ms(hostile.icon_probe_slowest).trimmed()),
+    };
+}
+
 QString delivery_line(const QString& type, const DeliveryCount& count) {
     return QStringLiteral("    \"%1\": %2 received, %3 lost, %4 duplicated")
         .arg(type)
@@ -114,6 +142,30 @@ QString format_report(const BenchResults& results) {
                  .arg(results.typed_texts_expected);
     lines << QString();
 
+    if (results.hostile) {
+        const HostileRun& run = *results.hostile;
+        const HostileFigures& hostile = run.hostile;
+        lines << QStringLiteral("Load beside hostile clients (in-process link and icon server, %1 s)")
+                     .arg(seconds(hostile.ran_for));
+        lines << QStringLiteral("    %1 of %2 presses sent in %3 s (rounds of %4 phones x %5 presses)%6")
+                     .arg(run.delivery.presses)
+                     .arg(run.delivery.planned)
+                     .arg(seconds(run.delivery.elapsed))
+                     .arg(options.phones)
+                     .arg(options.presses_per_phone)
+                     .arg(run.delivery.stalled ? QStringLiteral(", STALLED (replies stopped coming)")
+                                               : QString());
+        lines << delivery_line(QStringLiteral("executed"), run.delivery.executed);
+        lines << delivery_line(QStringLiteral("execution_result"), run.delivery.results);
+        lines << hostile_lines(hostile);
+        lines << QStringLiteral("    connections cut off for not reading (send queue over 1 MiB): %1")
+                     .arg(run.send_queue_aborts);
+        lines << QStringLiteral(
+                     "    bench process (link, phones and crowd) VmRSS %1 at the start, at most %2")
+                     .arg(megabytes(hostile.rss_start_kib), megabytes(hostile.rss_max_kib));
+        lines << QString();
+    }
+
     if (results.studio) {
         const StudioMemory& studio = *results.studio;
         lines << QStringLiteral("Studio executable with that store (offscreen, one phone synced)");
@@ -122,6 +174,18 @@ QString format_report(const BenchResults& results) {
                      .arg(std::chrono::duration<double>(studio.ready_after).count(), 0, 'f', 2)
                      .arg(studio.exited_normally ? QStringLiteral("exit code %1").arg(studio.exit_code)
                                                  : QStringLiteral("did not exit normally"));
+        if (results.studio_attacked) {
+            const StudioUnderAttack& attack = *results.studio_attacked;
+            lines << QStringLiteral(
+                         "    under hostile clients for %1 s: its phone asked for %2 full syncs and got %3")
+                         .arg(seconds(attack.hostile.ran_for))
+                         .arg(attack.syncs_asked)
+                         .arg(attack.syncs_received);
+            lines << hostile_lines(attack.hostile);
+            lines << QStringLiteral("    VmRSS at most %1 under attack, %2 after; peak VmHWM %3")
+                         .arg(megabytes(attack.hostile.rss_max_kib), megabytes(attack.rss_after_kib),
+                              megabytes(attack.peak_rss_kib));
+        }
     } else {
         lines << QStringLiteral("Studio executable: not measured (--skip-studio)");
     }
@@ -146,6 +210,35 @@ QString format_report(const BenchResults& results) {
                   QStringLiteral("every press got exactly one \"executed\" and one \"execution_result\": %1 lost, %2 duplicated")
                       .arg(lost)
                       .arg(duplicated));
+    if (results.hostile) {
+        const PressDelivery& beside = results.hostile->delivery;
+        const qint64 lost_beside = beside.executed.lost + beside.results.lost;
+        const qint64 duplicated_beside = beside.executed.duplicated + beside.results.duplicated;
+        lines << goal(
+            lost_beside == 0 && duplicated_beside == 0 && !beside.stalled && beside.presses == beside.planned,
+            QStringLiteral("beside hostile clients, every press got exactly one \"executed\" and one "
+                           "\"execution_result\": %1 lost, %2 duplicated")
+                .arg(lost_beside)
+                .arg(duplicated_beside));
+        const HostileFigures& hostile = results.hostile->hostile;
+        lines << goal(hostile.icon_probes > 0 && hostile.icon_probes_answered == hostile.icon_probes,
+                      QStringLiteral("beside slow clients, the icon server answered every probe: %1 of %2")
+                          .arg(hostile.icon_probes_answered)
+                          .arg(hostile.icon_probes));
+    } else {
+        lines << QStringLiteral("  SKIP  presses and icons beside hostile clients (--skip-hostile)");
+    }
+    if (results.studio_attacked) {
+        const StudioUnderAttack& attack = *results.studio_attacked;
+        const qint64 highest = std::max(attack.hostile.rss_max_kib, attack.rss_after_kib);
+        lines << goal(
+            highest * 1024 < MAX_STUDIO_RSS_BYTES && attack.syncs_received >= attack.syncs_asked,
+            QStringLiteral("Studio under hostile clients: resident memory under 60 MB (at most %1) and its "
+                           "phone served (%2 of %3 syncs)")
+                .arg(megabytes(highest))
+                .arg(attack.syncs_received)
+                .arg(attack.syncs_asked));
+    }
     if (results.studio) {
         lines << goal(results.studio->rss_kib * 1024 < MAX_STUDIO_RSS_BYTES,
                       QStringLiteral("Studio resident memory under 60 MB: %1").arg(megabytes(results.studio->rss_kib)));

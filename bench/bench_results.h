@@ -2,9 +2,11 @@
 // Everything one run of the bench measured, for the report.
 
 #include "bench_options.h"
+#include "hostile_run.h"
 #include "latency_samples.h"
 #include "link_measurements.h"
 #include "press_delivery.h"
+#include "studio_attack.h"
 #include "studio_memory.h"
 
 #include <QString>
@@ -28,7 +30,10 @@ struct BenchResults {
     // Text typed through the recording keyboard during the load run, and what its presses should type.
     qint64 typed_texts_recorded = 0;
     qint64 typed_texts_expected = 0;
+    // The press load again beside the hostile crowd, with the bench process's memory meanwhile.
+    std::optional<HostileRun> hostile;
     std::optional<StudioMemory> studio;
+    std::optional<StudioUnderAttack> studio_attacked;
     int link_log_lines = 0;
     Duration total_time{};
 };

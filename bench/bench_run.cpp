@@ -3,6 +3,8 @@
 #include "bench_error.h"
 #include "event_pump.h"
 #include "filled_store.h"
+#include "hostile_run.h"
+#include "link/icon_http_server.h"
 #include "link/websocket_constants.h"
 #include "link/websocket_server.h"
 #include "link_measurements.h"
@@ -11,6 +13,7 @@
 #include "shell/output_capture.h"
 #include "shell/paths.h"
 #include "store/connection.h"
+#include "studio_attack.h"
 #include "studio_memory.h"
 
 #include "actions/environment.h"
@@ -68,14 +71,23 @@ qint64 typed_texts(const platform::FakeKeyboard& keyboard) {
 // Keeps the link's diagnostic lines (standard output) off the report; they are only counted.
 class QuietStandardOutput {
 public:
-    QuietStandardOutput() : capture_(STDOUT_FILENO, [this](const QByteArray&, int) { ++lines_; }) { capture_.start(); }
+    QuietStandardOutput()
+        : capture_(STDOUT_FILENO, [this](const QByteArray& line, int) {
+              ++lines_;
+              if (line.contains("CLIENT_ABORTED reason=send_queue_full")) ++aborts_;
+          }) {
+        capture_.start();
+    }
     ~QuietStandardOutput() { capture_.stop(); }
     QuietStandardOutput(const QuietStandardOutput&) = delete;
     QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
     int lines() const { return lines_.load(); }
+    // Connections the link cut off because they did not read what it sent.
+    int send_queue_aborts() const { return aborts_.load(); }
 
 private:
     std::atomic<int> lines_{0};
+    std::atomic<int> aborts_{0};
     shell::OutputCapture capture_;
 };
 
@@ -101,7 +113,9 @@ BenchResults run_bench(const BenchOptions& options) {
     qputenv(shell::DATA_HOME_ENV_VAR, home.path().toUtf8());
 
     progress("filling the store (20 panels x 24 buttons x 12 actions)");
-    const FilledStore store = fill_store(options.phones);
+    // One token more than phones: the hostile slow reader is a paired phone too.
+    const FilledStore store = fill_store(options.phones + 1);
+    const QString slow_reader_token = store.auth_tokens.last();
     results.store_fill_time = Clock::now() - started_at;
     results.buttons = int(store.button_ids.size());
     const std::shared_ptr<platform::FakeKeyboard> keyboard = install_recording_desktop();
@@ -127,7 +141,9 @@ BenchResults run_bench(const BenchOptions& options) {
 
     progress("connecting the other phones");
     const int wave = std::max(1, link::MAX_UNAUTHORISED_CONNECTIONS / 2);
-    for (auto& other : connect_phones(port, store.auth_tokens.mid(1), wave)) fleet.push_back(std::move(other));
+    for (auto& other : connect_phones(port, store.auth_tokens.mid(1, options.phones - 1), wave)) {
+        fleet.push_back(std::move(other));
+    }
     results.broadcast_phones = int(fleet.size());
     progress("timing broadcasts");
     results.broadcast = measure_broadcast(fleet, [&server]() { server.broadcast_sync(); }, options.broadcast_rounds);
@@ -137,6 +153,27 @@ BenchResults run_bench(const BenchOptions& options) {
     results.delivery = check_press_delivery(fleet, store.button_ids, options.presses_per_phone, options.presses_in_flight);
     results.typed_texts_recorded = typed_texts(*keyboard) - typed_before;
     results.typed_texts_expected = results.delivery.presses * TYPED_TEXTS_PER_BUTTON;
+
+    if (!options.skip_hostile) {
+        progress("pressing from every phone again, beside hostile clients");
+        link::IconHttpServerOptions icon_options;
+        icon_options.host = QStringLiteral("127.0.0.1");
+        icon_options.port = 0;
+        link::IconHttpServer icon_server(icon_options);
+        icon_server.start();
+        if (!poll_until([&icon_server]() { return icon_server.is_listening(); }, 10s)) {
+            throw BenchError("the icon server did not start listening on 127.0.0.1");
+        }
+        HostileOptions hostile;
+        hostile.websocket_port = port;
+        hostile.icon_port = icon_server.port();
+        hostile.slow_reader_token = slow_reader_token;
+        results.hostile = press_beside_hostile_clients(fleet, store.button_ids, options.presses_per_phone,
+                                                       options.presses_in_flight,
+                                                       std::chrono::seconds(options.hostile_seconds), hostile,
+                                                       [&quiet]() { return quiet.send_queue_aborts(); });
+        icon_server.stop();
+    }
 
     for (auto& each : fleet) each->close();
     poll_until([&server]() { return server.get_connected_client_count() == 0; }, 10s);
@@ -148,7 +185,16 @@ BenchResults run_bench(const BenchOptions& options) {
         if (options.studio_executable.isEmpty()) {
             throw BenchError("no Studio executable was built with the bench; pass --studio PATH or --skip-studio");
         }
-        results.studio = measure_studio_memory(options.studio_executable, store::db_path(), store.auth_tokens.front());
+        StudioVisit visit;
+        if (!options.skip_hostile) {
+            visit = [&](const StudioProcess& studio, BenchPhone& studio_phone) {
+                progress("attacking the Studio executable with hostile clients");
+                results.studio_attacked = attack_studio(
+                    studio, studio_phone, std::chrono::seconds(options.hostile_seconds), slow_reader_token);
+            };
+        }
+        results.studio = measure_studio_memory(options.studio_executable, store::db_path(),
+                                               store.auth_tokens.front(), visit);
     }
     results.link_log_lines = quiet.lines();
     results.total_time = Clock::now() - started_at;

@@ -53,7 +53,8 @@ QString log_tail(const QString& path) {
 
 }  // namespace
 
-StudioMemory measure_studio_memory(const QString& executable, const QString& store_file, const QString& auth_token) {
+StudioMemory measure_studio_memory(const QString& executable, const QString& store_file,
+                                   const QString& auth_token, const StudioVisit& visit) {
     if (!QFileInfo(executable).isExecutable()) {
         throw BenchError((QStringLiteral("no Studio executable at ") + executable).toStdString());
     }
@@ -124,6 +125,7 @@ StudioMemory measure_studio_memory(const QString& executable, const QString& sto
         memory.rss_kib = status_field_kib(text, "VmRSS").value_or(0);
         memory.peak_rss_kib = status_field_kib(text, "VmHWM").value_or(0);
     }
+    if (visit) visit(StudioProcess{studio.processId(), websocket_port, icon_port}, *phone);
     phone->close();
     phone.reset();
 

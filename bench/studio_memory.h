@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace nuvero::bench {
 
 struct StudioMemory {
@@ -19,7 +21,18 @@ struct StudioMemory {
     bool exited_normally = false;
 };
 
-// Throws BenchError when the Studio cannot be started or never serves the phone.
-StudioMemory measure_studio_memory(const QString& executable, const QString& store_file, const QString& auth_token);
+// The running Studio, for a visit while it serves its phone.
+struct StudioProcess {
+    qint64 pid = 0;
+    quint16 websocket_port = 0;
+    quint16 icon_port = 0;
+};
+class BenchPhone;
+using StudioVisit = std::function<void(const StudioProcess&, BenchPhone&)>;
+
+// Throws BenchError when the Studio cannot be started or never serves the phone. `visit`, when given, runs
+// once the memory is read, with the phone still connected.
+StudioMemory measure_studio_memory(const QString& executable, const QString& store_file,
+                                   const QString& auth_token, const StudioVisit& visit = {});
 
 }  // namespace nuvero::bench

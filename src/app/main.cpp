@@ -7,6 +7,7 @@
 #include "app/reset_switches.h"
 #include "app/server_ports.h"
 #include "icons/asset_cleanup.h"
+#include "icons/icon_drawings.h"
 #include "link/icon_files.h"
 #include "link/phone_link.h"
 #include "link/sync_payload.h"
@@ -21,9 +22,11 @@
 #include "shell/termination_signals.h"
 #include "store/buttons.h"
 #include "store/database.h"
+#include "ui/i18n/qt_translations.h"
 #include "ui/studio/main_window.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/title_bar.h"
+#include "ui/tray/system_exit.h"
 #include "ui/tray/system_tray_controller.h"
 #include "ui/tray/window_activation.h"
 
@@ -59,7 +62,8 @@ QIcon set_up_application() {
     QApplication::setApplicationDisplayName(shell::APP_NAME);
     QApplication::setOrganizationName(shell::COMPANY_NAME);
     QGuiApplication::setDesktopFileName(u"nuvero-studio"_s);
-    shell::quit_event_loop_on_termination_signals();
+    // A signal during start-up waits for the event loop, which it then ends.
+    shell::on_termination_signals();
     const QIcon icon = ui::load_app_icon();
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
     return icon;
@@ -77,15 +81,14 @@ QJsonObject prepare_local_data() {
 
 // The desktop seams presses and windows use, then the two servers for the phone. The store is complete
 // by now: phone messages may arrive from here on.
-void start_phone_link(const app::ServerPorts& ports,
-                      const std::shared_ptr<programs::StudioButtonImages>& images,
-                      const platform::KeyboardPermissionHooks& keyboard_permission) {
-    const platform::PlatformBackends backends = platform::make_platform_backends(keyboard_permission);
+void start_phone_link(const app::ServerPorts& ports, const platform::PlatformBackends& backends,
+                      const std::shared_ptr<programs::StudioButtonImages>& images) {
     actions::install_action_environment(actions::action_environment_from(backends));
     ui::install_title_bar_theme(backends.title_bar_theme);
 
     link::WebSocketServerOptions websocket;
     websocket.port = ports.websocket;
+    websocket.icon_port = ports.icon_http;  // the Studio's own pages may connect from a browser
     websocket.images = images;
     // The sync tells the phone where the icon server listens, so it follows the icon port.
     websocket.build_sync = [images, icon_port = ports.icon_http] {
@@ -103,6 +106,7 @@ void start_phone_link(const app::ServerPorts& ports,
 backup::RestorePictures restore_pictures(const programs::StudioButtonImages* images) {
     backup::RestorePictures pictures;
     pictures.images = images;
+    pictures.render_official_icon = [](const QString& icon_id) { return icons::render_official_icon(icon_id); };
     return pictures;
 }
 
@@ -170,19 +174,26 @@ int run_studio(int argc, char** argv) {
     }
 
     const QJsonObject identity = prepare_local_data();
+    // The language is known once the store is: Qt's own dialog texts follow it from the first window on.
+    ui::apply_qt_translations_for_current_language();
     const app::ServerPorts ports = app::server_ports_from_environment();
-    const auto images = std::make_shared<programs::StudioButtonImages>();
     // A desktop that asks before the Studio may type (Wayland) is explained in the window. The notice is
     // posted to the event loop, which runs once the window exists.
     const auto notice_screen = std::make_shared<QPointer<ui::StudioScreen>>();
-    start_phone_link(ports, images, app::keyboard_permission_hooks([notice_screen] {
-                         if (*notice_screen) (*notice_screen)->show_keyboard_permission_notice();
-                     }));
+    // Owned here, so the shutdown below puts the desktop back before static objects go.
+    const platform::PlatformBackends backends =
+        platform::make_platform_backends(app::keyboard_permission_hooks([notice_screen] {
+            if (*notice_screen) (*notice_screen)->show_keyboard_permission_notice();
+        }));
+    const auto images = std::make_shared<programs::StudioButtonImages>();
+    start_phone_link(ports, backends, images);
     app::write_pairing_address_when_asked(ports.icon_http);
 
     ui::MainWindow window(identity, screen_services(ports, images));
     *notice_screen = window.screen();
     ui::SystemTrayController tray(&application, &window, app_icon);
+    // A termination signal or the end of the session ends the Studio even while the tray keeps it.
+    ui::SystemExitHandler system_exit(&application, &tray);
     // An activation that arrived while the window was being built is carried out now.
     coordinator.attach_window(ui::window_activator(&window));
     // A later "--restore-backup FILE" is carried out here, so the phones get the new panels at once.
@@ -194,6 +205,8 @@ int run_studio(int argc, char** argv) {
     const int exit_code = QApplication::exec();
     // A close arriving during teardown must not be turned into a hide.
     if (tray.is_available()) tray.set_exit_requested(true);
+    // Borrowed key mappings go back now, while everything the keyboard needs still exists.
+    platform::shut_down_platform_backends(backends);
     coordinator.close();
     shell::print_line(u"[APP] SHUTDOWN exit_code=%1"_s.arg(exit_code));
     return exit_code;

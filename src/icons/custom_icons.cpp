@@ -1,12 +1,11 @@
 #include "icons/custom_icons.h"
 
+#include "icons/image_decoding.h"
 #include "model/icon_values.h"
 #include "shell/paths.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -72,22 +71,10 @@ QPixmap normalize_pixmap(const QPixmap& pixmap, int size) {
 }
 
 QPixmap normalized_icon_pixmap(const QString& icon_path, int size) {
-    QImageReader reader(icon_path);
-    reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    // An icon value may name any file; it is read with the same limits as an imported picture.
+    const QImage image = decode_image_file(icon_path, IMPORTED_IMAGE_LIMITS, true);
     if (image.isNull()) return {};
     return QPixmap::fromImage(normalize_image(image, size));
-}
-
-bool save_png_atomically(const QImage& image, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 QString save_custom_button_icon(const QString& source_path, qint64 button_id) {
@@ -99,12 +86,9 @@ QString save_custom_button_icon(const QString& source_path, qint64 button_id) {
         throw CustomIconError(QStringLiteral("Formato de imagem nao suportado"));
     if (source.size() > MAX_CUSTOM_ICON_BYTES) throw CustomIconError(QStringLiteral("Imagem muito grande"));
 
-    // The content decides the decoder; Qt's allocation limit refuses pictures that would decode to huge
-    // canvases, so a small file cannot exhaust memory.
-    QImageReader reader(source_path);
-    reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
+    // The content decides the decoder, the declared size is checked before decoding and Qt's allocation
+    // limit is on, so a small file cannot claim a huge canvas. The stored orientation is applied.
+    const QImage picture = decode_image_file(source_path, IMPORTED_IMAGE_LIMITS, true);
     if (picture.isNull()) throw CustomIconError(QStringLiteral("Imagem invalida"));
 
     const QString not_saved = QStringLiteral("Nao foi possivel salvar o icone");
@@ -114,7 +98,8 @@ QString save_custom_button_icon(const QString& source_path, qint64 button_id) {
         throw CustomIconError(not_saved);
     }
     const QString target = generated_custom_icon_path_for_button(button_id);
-    if (!save_png_atomically(normalize_image(picture, CUSTOM_ICON_SIZE), target)) throw CustomIconError(not_saved);
+    if (!save_png_atomically(normalize_image(picture, CUSTOM_ICON_SIZE), target))
+        throw CustomIconError(not_saved);
     return target;
 }
 

@@ -5,6 +5,7 @@
 // widgets on the GUI thread.
 
 #include "icons/generated_assets.h"
+#include "icons/png_files.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -52,9 +53,6 @@ QPixmap normalize_pixmap(const QPixmap& pixmap, int size = CUSTOM_ICON_SIZE);
 // The picture of a file normalised for display, or a null pixmap when the file cannot be read.
 // GUI thread only.
 QPixmap normalized_icon_pixmap(const QString& icon_path, int size);
-
-// Writes `image` as PNG to `path` through a temporary file, so a failed write leaves the old file.
-bool save_png_atomically(const QImage& image, const QString& path);
 
 // Imports the picture at `source_path` as the button's custom icon ("button_{id}_custom_icon.png",
 // replacing the previous one) and returns its path. Throws CustomIconError with

@@ -18,6 +18,12 @@ QString generated_program_icon_path_for_button(qint64 button_id);
 QString generated_custom_icon_path_for_button(qint64 button_id);
 // The three paths, in the order automatic, program, custom.
 QStringList generated_icon_paths_for_button(qint64 button_id);
+// "button_{id}_{role}.png" for the role "icon" or "program_icon" (trimmed); any other role counts as
+// "icon".
+QString generated_icon_path_for_role(qint64 button_id, const QString& icon_role);
+
+// Pictures are drawn and decoded only while a Qt GUI application object exists (text needs its fonts).
+bool has_gui_application();
 
 // The icon value names this button's custom picture (compared as resolved absolute paths) and the file is
 // there as a regular file. False for a blank value.

@@ -1,12 +1,18 @@
 #include "link/icon_files.h"
 
+#include "shell/file_stamp.h"
 #include "shell/local_address.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QUrl>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace nuvero::link {
 
@@ -24,10 +30,46 @@ QString icon_url(const QString& icon_base_url, const QString& icon_file, const Q
     return address;
 }
 
+namespace {
+
+using shell::FileStamp;
+
+FileStamp stamp_of(const struct stat& status) {
+    return shell::file_stamp_of(status);
+}
+
+struct KnownHash {
+    FileStamp stamp;
+    QString hash;
+};
+
+// Every sync hashes every button's picture; unchanged files are recognised from the open file's status
+// instead of being read again.
+QMutex& known_hashes_mutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, KnownHash>& known_hashes() {
+    static QHash<QString, KnownHash> hashes;
+    return hashes;
+}
+
+}  // namespace
+
 std::optional<QString> short_file_hash(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(u'\0'))) return std::nullopt;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+        QMutexLocker lock(&known_hashes_mutex());
+        const auto known = known_hashes().constFind(path);
+        if (known != known_hashes().constEnd() && known->stamp == stamp_of(status)) return known->hash;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The stamp of the very file that is read, so a replacement during the read is noticed next time.
+    std::optional<FileStamp> stamp;
+    if (::fstat(file.handle(), &status) == 0 && S_ISREG(status.st_mode)) stamp = stamp_of(status);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     constexpr qint64 CHUNK_BYTES = 65536;
     while (!file.atEnd()) {
@@ -37,7 +79,12 @@ std::optional<QString> short_file_hash(const QString& path) {
         hash.addData(chunk);
     }
     if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return QString::fromLatin1(hash.result().toHex().left(ICON_HASH_LENGTH));
+    const QString short_hash = QString::fromLatin1(hash.result().toHex().left(ICON_HASH_LENGTH));
+    if (stamp) {
+        QMutexLocker lock(&known_hashes_mutex());
+        known_hashes().insert(path, {*stamp, short_hash});
+    }
+    return short_hash;
 }
 
 QString safe_icon_file_name(const QString& path) {

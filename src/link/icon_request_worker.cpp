@@ -3,6 +3,7 @@
 #include "link/icon_http_server.h"
 #include "link/icon_request.h"
 #include "link/remote_files.h"
+#include "link/send_limits.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,6 +16,10 @@ namespace nuvero::link {
 namespace {
 
 constexpr qint64 FILE_CHUNK_BYTES = 65536;
+// Answers go out in pieces of this size, each taken by the peer before the next: a client that does not
+// read holds at most one piece in the socket until the deadline cuts it off.
+constexpr qint64 SEND_PIECE_BYTES = 65536;
+static_assert(SEND_PIECE_BYTES <= MAX_PENDING_SEND_BYTES);
 
 bool is_token_character(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
@@ -25,11 +30,14 @@ int remaining_ms(const QDeadlineTimer& deadline) {
     return int(std::max<qint64>(0, deadline.remainingTime()));
 }
 
-// Writes everything, waiting for the peer to take it; false when it does not in time.
+// Writes everything piece by piece, waiting for the peer to take each; false when it does not in time.
 bool write_all(QTcpSocket& socket, const QByteArray& data, const QDeadlineTimer& deadline) {
-    if (socket.write(data) != data.size()) return false;
-    while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket.waitForBytesWritten(remaining_ms(deadline))) return false;
+    for (qsizetype offset = 0; offset < data.size(); offset += SEND_PIECE_BYTES) {
+        const qint64 size = std::min<qint64>(SEND_PIECE_BYTES, data.size() - offset);
+        if (socket.write(data.constData() + offset, size) != size) return false;
+        while (socket.bytesToWrite() > 0) {
+            if (deadline.hasExpired() || !socket.waitForBytesWritten(remaining_ms(deadline))) return false;
+        }
     }
     return true;
 }
@@ -62,35 +70,17 @@ void answer_file(QTcpSocket& socket, QFile& file, const QString& file_name, cons
     }
 }
 
-enum class HeadResult { Complete, TooLarge, TimedOut, Gone };
-
-HeadResult read_request_head(QTcpSocket& socket, QByteArray& head, const QDeadlineTimer& deadline) {
-    while (true) {
-        if (head.contains("\r\n\r\n") || head.contains("\n\n")) return HeadResult::Complete;
-        if (head.size() > MAX_REQUEST_HEAD_BYTES) return HeadResult::TooLarge;
-        if (socket.bytesAvailable() == 0) {
-            if (deadline.hasExpired()) return HeadResult::TimedOut;
-            if (!socket.waitForReadyRead(remaining_ms(deadline))) {
-                return socket.state() == QAbstractSocket::ConnectedState ? HeadResult::TimedOut : HeadResult::Gone;
-            }
-        }
-        head += socket.read(MAX_REQUEST_HEAD_BYTES + 1 - head.size());
-    }
-}
-
 void answer_remote(QTcpSocket& socket, const HttpAnswer& answer, const QDeadlineTimer& deadline) {
-    write_all(socket, http_response_head(answer.status, answer.reason, answer.headers) + answer.body,
-              deadline);
+    write_all(socket, http_response_head(answer.status, answer.reason, answer.headers) + answer.body, deadline);
 }
 
-void serve(QTcpSocket& socket, const QString& folder, quint16 remote_websocket_port,
+void serve(QTcpSocket& socket, const QByteArray& head, const QString& folder, quint16 remote_websocket_port,
            const QDeadlineTimer& deadline) {
-    QByteArray head;
-    switch (read_request_head(socket, head, deadline)) {
-        case HeadResult::Complete: break;
-        case HeadResult::TooLarge: return answer_error(socket, 431, "Request Header Fields Too Large", deadline);
-        case HeadResult::TimedOut: return answer_error(socket, 408, "Request Timeout", deadline);
-        case HeadResult::Gone: return;
+    if (!is_complete_request_head(head)) {
+        if (head.size() > MAX_REQUEST_HEAD_BYTES) {
+            return answer_error(socket, 431, "Request Header Fields Too Large", deadline);
+        }
+        return answer_error(socket, 408, "Request Timeout", deadline);
     }
 
     qsizetype line_end = head.indexOf('\n');
@@ -114,6 +104,10 @@ void serve(QTcpSocket& socket, const QString& folder, quint16 remote_websocket_p
 
 }  // namespace
 
+bool is_complete_request_head(const QByteArray& head) {
+    return head.contains("\r\n\r\n") || head.contains("\n\n");
+}
+
 std::optional<HttpRequestLine> parse_request_line(const QByteArray& line) {
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() != 3) return std::nullopt;
@@ -135,8 +129,8 @@ QByteArray http_response_head(int status, const QByteArray& reason, const QList<
     return head;
 }
 
-void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::chrono::milliseconds timeout,
-                        quint16 remote_websocket_port) noexcept {
+void serve_icon_request(qintptr socket_descriptor, const QByteArray& head, const QString& folder,
+                        std::chrono::milliseconds timeout, quint16 remote_websocket_port) noexcept {
     try {
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(socket_descriptor)) {
@@ -144,7 +138,7 @@ void serve_icon_request(qintptr socket_descriptor, const QString& folder, std::c
             return;
         }
         const QDeadlineTimer deadline(timeout);
-        serve(socket, folder, remote_websocket_port, deadline);
+        serve(socket, head, folder, remote_websocket_port, deadline);
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(std::min(remaining_ms(deadline), 1000));
         socket.abort();

@@ -246,7 +246,6 @@ void LinkProtocol::handle_execute(ConnectionId id, const QByteArray& message_tex
     // Answered before the press starts, so starting its thread never delays the answer; the result is
     // handed over through a deferred call and cannot overtake it either way.
     const bool answered = send(id, executed_message(*button_id));
-    presses_in_flight_[id] += 1;
     auto press = std::make_shared<PressResult>(services_.post_execution_result, id, *button_id);
     actions::ButtonResultCallback callback = [press](const OrderedJson& result) { press->deliver(result); };
     try {
@@ -283,21 +282,19 @@ void LinkProtocol::broadcast_sync() noexcept {
 
 void LinkProtocol::deliver_execution_result(ConnectionId id, const OrderedJson& button_result) noexcept {
     try {
-        std::optional<ConnectionId> target;
-        if (connected_clients_.contains(id)) {
-            target = id;
-        } else if (const auto departed = tokens_of_departed_.constFind(id); departed != tokens_of_departed_.cend()) {
-            const auto current = clients_by_auth_token_.constFind(*departed);
-            if (current != clients_by_auth_token_.cend()) target = *current;
-        }
-        release_press(id);
-        if (!target) return;
-
         const OrderedJson id_value = button_result.kind() == OrderedJson::Kind::Object
                                          ? button_result.value(QStringLiteral("button_id"))
                                          : OrderedJson();
         const qint64 button_id = id_value.kind() == OrderedJson::Kind::Integer ? id_value.to_integer() : 0;
-        if (!send(*target, execution_result_message(button_id, button_result))) drop(*target);
+        // Only the connection that pressed expects the result; a newer connection of the same phone does
+        // not know the press and must not get its answer.
+        if (!connected_clients_.contains(id)) {
+            shell::print_line(
+                QStringLiteral("[WEBSOCKET] EXECUTION_RESULT_DROPPED button_id=%1 reason=client_gone")
+                    .arg(button_id));
+            return;
+        }
+        if (!send(id, execution_result_message(button_id, button_result))) drop(id);
     } catch (...) {
         // Nothing left to do for a result that cannot even be serialised.
     }
@@ -339,9 +336,8 @@ void LinkProtocol::unregister(ConnectionId id) {
     const QString token = auth_tokens_by_client_.take(id);
     if (!token.isEmpty()) {
         const auto registered = clients_by_auth_token_.constFind(token);
-        if (registered != clients_by_auth_token_.cend() && *registered == id) clients_by_auth_token_.remove(token);
-        // Results of presses still running follow the phone if it reconnects.
-        if (presses_in_flight_.value(id) > 0) tokens_of_departed_.insert(id, token);
+        if (registered != clients_by_auth_token_.cend() && *registered == id)
+            clients_by_auth_token_.remove(token);
     }
     if (was_authorised) {
         shell::print_line(QStringLiteral("[WEBSOCKET] CLIENT_DISCONNECTED"));
@@ -363,15 +359,6 @@ void LinkProtocol::publish_count() {
     try {
         services_.on_client_count_changed(int(connected_clients_.size()));
     } catch (...) {
-    }
-}
-
-void LinkProtocol::release_press(ConnectionId id) {
-    const auto it = presses_in_flight_.find(id);
-    if (it == presses_in_flight_.end()) return;
-    if (--(*it) <= 0) {
-        presses_in_flight_.erase(it);
-        tokens_of_departed_.remove(id);
     }
 }
 

@@ -84,8 +84,8 @@ public:
 
     // Sends one sync, built and serialised once, to every authorised connection.
     void broadcast_sync() noexcept;
-    // Sends "execution_result" for a press started on `id`. When that connection has gone but the same
-    // phone (same token) has reconnected meanwhile, the result goes to the new connection.
+    // Sends "execution_result" for a press started on `id`, to that connection only. When it is no longer
+    // authorised (closed, replaced by a reconnect), the result is dropped with one log line.
     void deliver_execution_result(ConnectionId id, const shell::OrderedJson& button_result) noexcept;
 
     bool is_known(ConnectionId id) const { return connections_.contains(id); }
@@ -119,17 +119,12 @@ private:
     // A send failed or handling broke down: unregister and close.
     void drop(ConnectionId id);
     void publish_count();
-    void release_press(ConnectionId id);
 
     LinkServices services_;
     std::map<ConnectionId, Entry> connections_;
     QSet<ConnectionId> connected_clients_;
     QHash<QString, ConnectionId> clients_by_auth_token_;
     QHash<ConnectionId, QString> auth_tokens_by_client_;
-    // Presses whose result has not come back yet, per connection, and the token of a connection that
-    // went away with presses still running.
-    QHash<ConnectionId, int> presses_in_flight_;
-    QHash<ConnectionId, QString> tokens_of_departed_;
 };
 
 }  // namespace nuvero::link

@@ -111,6 +111,17 @@ bool is_websocket_server_available() {
     return server && server->is_available();
 }
 
+std::optional<ServerStartError> websocket_server_start_error() {
+    const auto server = current_websocket_server();
+    return server ? server->start_error() : std::nullopt;
+}
+
+std::optional<ServerStartError> icon_http_server_start_error() {
+    PhoneLink& link = phone_link();
+    std::lock_guard lock(link.mutex);
+    return link.icon_server ? link.icon_server->start_error() : std::nullopt;
+}
+
 QString get_pair_code() {
     PhoneLink& link = phone_link();
     std::lock_guard lock(link.mutex);

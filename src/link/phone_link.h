@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace nuvero::link {
 
 // Starts the WebSocket server on 0.0.0.0:8765 on its own thread and returns at once. `options` carries the
@@ -29,6 +31,10 @@ void broadcast_sync();
 void send_execution_result_from_thread(ConnectionId connection, const shell::OrderedJson& button_result);
 int get_connected_client_count();
 bool is_websocket_server_available();
+// Why the WebSocket server or the icon server could not start listening (another program on its port,
+// say), once it has tried; nothing while it listens, is starting or was never started. Any thread.
+std::optional<ServerStartError> websocket_server_start_error();
+std::optional<ServerStartError> icon_http_server_start_error();
 
 // The current pairing code, and a fresh one (the previous code stops pairing; tokens stay valid).
 QString get_pair_code();

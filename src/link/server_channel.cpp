@@ -40,6 +40,7 @@ void ServerChannel::withdraw() {
 }
 
 void ServerChannel::reset() {
+    start_error_.clear();
     std::lock_guard lock(mutex_);
     worker_ = nullptr;
     stop_requested_ = false;

@@ -3,6 +3,8 @@
 // while listening), the availability flag and the counts. Posting takes the same mutex as withdrawing, so
 // a task is either posted to a live worker (and dropped by Qt if the worker goes away first) or refused.
 
+#include "link/server_start_error.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -33,6 +35,9 @@ public:
     quint16 port() const { return port_.load(); }
     int client_count() const { return client_count_.load(); }
     void set_client_count(int count) { client_count_.store(count); }
+    // Why the last start could not listen; cleared by reset().
+    ServerStartErrorSlot& start_error() { return start_error_; }
+    const ServerStartErrorSlot& start_error() const { return start_error_; }
 
 private:
     std::mutex mutex_;
@@ -41,6 +46,7 @@ private:
     std::atomic<bool> available_{false};
     std::atomic<quint16> port_{0};
     std::atomic<int> client_count_{0};
+    ServerStartErrorSlot start_error_;
 };
 
 }  // namespace nuvero::link::detail

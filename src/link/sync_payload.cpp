@@ -4,6 +4,7 @@
 #include "link/icon_sync_metadata.h"
 #include "link/websocket_constants.h"
 #include "model/button_state.h"
+#include "shell/file_status_scope.h"
 #include "store/panel_contents.h"
 
 
@@ -24,6 +25,8 @@ OrderedJson tab_record(const model::Panel& panel) {
 }  // namespace
 
 OrderedJson build_sync_payload(const model::ButtonImages& images, const QString& icon_base_url) {
+    // Every button's picture is looked at several times while the message is built; once is enough.
+    const shell::FileStatusScope file_status;
     // One read of the whole store, already in position order: a sync never mixes the states before and
     // after an edit.
     const QList<store::PanelContents> panels = store::get_all_panel_contents().mid(0, MAX_SYNC_TABS);

@@ -20,9 +20,14 @@ inline constexpr int MAX_SYNC_BUTTONS_PER_TAB = 24;
 // before it is buffered.
 inline constexpr quint64 MAX_INCOMING_MESSAGE_BYTES = 64 * 1024;
 
-// Connections that have not paired or authenticated yet. Beyond this count new connections are refused
-// at once, so a flood of idle sockets cannot exhaust the server; authorised phones are not counted.
+// Connections that have not paired or authenticated yet (the WebSocket handshake included). A newcomer
+// beyond this count makes room by dropping the oldest of them, so a flood of idle sockets can neither
+// exhaust the server nor lock out a phone that comes to pair; authorised phones are never counted.
 inline constexpr int MAX_UNAUTHORISED_CONNECTIONS = 32;
+// Of those, what one remote address may hold; a newcomer from an address at its share drops that
+// address's own oldest. One host cannot take every slot, while any number of phones behind one address
+// (a NAT, or loopback) connect, as each leaves the count once it has authenticated.
+inline constexpr int MAX_UNAUTHORISED_CONNECTIONS_PER_ADDRESS = 16;
 // An unauthorised connection gets this long to pair or authenticate.
 inline constexpr std::chrono::milliseconds AUTHENTICATION_TIMEOUT{30000};
 // The WebSocket opening handshake must finish within this time.
@@ -31,5 +36,8 @@ inline constexpr std::chrono::milliseconds HANDSHAKE_TIMEOUT{10000};
 // by the next one is dropped. Keeps an idle phone's connection (and the Wi-Fi router's mapping) alive
 // and clears phones that vanished without closing.
 inline constexpr std::chrono::milliseconds KEEPALIVE_INTERVAL{20000};
+// A connection the Studio closes must be gone within this time; a peer that does not read the close
+// frame is then aborted rather than held half-closed.
+inline constexpr std::chrono::milliseconds CLOSE_TIMEOUT{5000};
 
 }  // namespace nuvero::link

@@ -50,10 +50,12 @@ void run_server(const std::shared_ptr<detail::ServerChannel>& channel, const Web
         loop.exec();
     } catch (const std::exception& error) {
         channel->withdraw();
+        channel->start_error().set({options.port, false, error_type_name(error)});
         shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR type=") + error_type_name(error));
         shell::print_line(QStringLiteral("[WEBSOCKET] SERVER_AVAILABLE=false"));
     } catch (...) {
         channel->withdraw();
+        channel->start_error().set({options.port, false, QStringLiteral("unknown")});
         shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR type=unknown"));
         shell::print_line(QStringLiteral("[WEBSOCKET] SERVER_AVAILABLE=false"));
     }
@@ -66,6 +68,8 @@ WebSocketServer::WebSocketServer(WebSocketServerOptions options)
     : options_(completed(std::move(options))), channel_(std::make_shared<detail::ServerChannel>()) {}
 
 WebSocketServer::~WebSocketServer() { stop(); }
+
+std::optional<ServerStartError> WebSocketServer::start_error() const { return channel_->start_error().get(); }
 
 void WebSocketServer::start() {
     if (thread_) return;

@@ -3,8 +3,11 @@
 // connection and the protocol's registries; the rest of the Studio only posts work to it. Host and port
 // are parameters so tests can listen on 127.0.0.1 with a free port; the Studio uses 0.0.0.0:8765.
 
+#include "link/icon_files.h"
 #include "link/link_protocol.h"
 #include "link/pair_code.h"
+#include "link/send_limits.h"
+#include "link/server_start_error.h"
 #include "link/websocket_constants.h"
 #include "model/button_images.h"
 #include "shell/ordered_json.h"
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -43,7 +47,12 @@ struct WebSocketServerOptions {
     std::chrono::milliseconds handshake_timeout = HANDSHAKE_TIMEOUT;
     std::chrono::milliseconds keepalive_interval = KEEPALIVE_INTERVAL;
     int max_unauthorised_connections = MAX_UNAUTHORISED_CONNECTIONS;
+    int max_unauthorised_per_address = MAX_UNAUTHORISED_CONNECTIONS_PER_ADDRESS;
     quint64 max_incoming_message_bytes = MAX_INCOMING_MESSAGE_BYTES;
+    qint64 max_pending_send_bytes = MAX_PENDING_SEND_BYTES;
+    std::chrono::milliseconds close_timeout = CLOSE_TIMEOUT;
+    // Browsers may connect only from the Studio's own pages, served on this port (see origin_policy.h).
+    quint16 icon_port = ICON_HTTP_PORT;
 };
 
 class WebSocketServer {
@@ -65,6 +74,9 @@ public:
     bool is_available() const;
     // The port listened on while available, else 0. Any thread.
     quint16 port() const;
+    // Why the server could not start listening, once its thread has tried; nothing while it listens or
+    // is still starting. Any thread.
+    std::optional<ServerStartError> start_error() const;
     // Number of authorised phones. Any thread.
     int get_connected_client_count() const;
 

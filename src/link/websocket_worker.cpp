@@ -1,22 +1,29 @@
 #include "link/websocket_worker.h"
 
+#include "link/bounded_tcp_socket.h"
+#include "link/origin_policy.h"
 #include "shell/logging.h"
 
 #include <QAbstractSocket>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QMetaEnum>
-#include <QTcpSocket>
+#include <QTcpServer>
 #include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
 
+#include <optional>
 #include <utility>
+
+#include <unistd.h>
 
 namespace nuvero::link {
 
 // Adapts one QWebSocket to the protocol and remembers whether it still owes a pong.
 class WebSocketWorker::SocketConnection final : public PhoneConnection {
 public:
-    explicit SocketConnection(QWebSocket* socket) : socket_(socket) {}
+    SocketConnection(QWebSocket* socket, std::chrono::milliseconds close_timeout)
+        : socket_(socket), close_timeout_(close_timeout) {}
     ~SocketConnection() override {
         // Destroyed from the socket's own signal handlers: delete it once they have returned.
         socket_->disconnect();
@@ -35,13 +42,40 @@ public:
         socket_->flush();
         return true;
     }
-    void close(QWebSocketProtocol::CloseCode code, const QString& reason) override { socket_->close(code, reason); }
+    void close(QWebSocketProtocol::CloseCode code, const QString& reason) override {
+        socket_->close(code, reason);
+        // A peer that does not take the close frame would keep the socket half-closed for ever.
+        if (close_timeout_.count() > 0) {
+            QTimer::singleShot(close_timeout_, socket_, [socket = socket_]() { socket->abort(); });
+        }
+    }
 
     QWebSocket* socket() const { return socket_; }
     bool awaiting_pong = false;
 
 private:
     QWebSocket* socket_;
+    std::chrono::milliseconds close_timeout_;
+};
+
+// Accepts connections as sockets that keep only a bounded amount waiting for their peer.
+class WebSocketWorker::ListeningSocket final : public QTcpServer {
+public:
+    explicit ListeningSocket(qint64 max_pending_send_bytes)
+        : max_pending_send_bytes_(max_pending_send_bytes) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto socket = std::make_unique<BoundedTcpSocket>(max_pending_send_bytes_, this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(int(descriptor));
+            return;
+        }
+        addPendingConnection(socket.release());
+    }
+
+private:
+    qint64 max_pending_send_bytes_;
 };
 
 namespace {
@@ -49,6 +83,16 @@ namespace {
 QString socket_error_name(QAbstractSocket::SocketError error) {
     const char* key = QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error);
     return key ? QString::fromLatin1(key) : QString::number(int(error));
+}
+
+// IPv4 peers reached through an IPv6 socket count as the IPv4 address they are.
+QHostAddress peer_address_of(const QTcpSocket& socket) {
+    QHostAddress address = socket.peerAddress();
+    bool mapped = false;
+    const quint32 ipv4 = address.toIPv4Address(&mapped);
+    if (mapped && address.protocol() == QAbstractSocket::IPv6Protocol) return QHostAddress(ipv4);
+    address.setScopeId(QString());
+    return address;
 }
 
 }  // namespace
@@ -77,27 +121,39 @@ WebSocketWorker::WebSocketWorker(std::shared_ptr<detail::ServerChannel> channel,
           };
           return services;
       }()) {
+    tcp_server_ = std::make_unique<ListeningSocket>(options_.max_pending_send_bytes);
     websocket_server_.setHandshakeTimeout(options_.handshake_timeout);
     connect(&websocket_server_, &QWebSocketServer::newConnection, this, &WebSocketWorker::take_websockets);
-    connect(&tcp_server_, &QTcpServer::newConnection, this, &WebSocketWorker::take_tcp_connections);
+    // Emitted during the handshake, on this thread; the answer is read as soon as the slot returns.
+    connect(&websocket_server_, &QWebSocketServer::originAuthenticationRequired, this,
+            &WebSocketWorker::check_origin, Qt::DirectConnection);
+    connect(tcp_server_.get(), &QTcpServer::newConnection, this, &WebSocketWorker::take_tcp_connections);
     connect(&keepalive_timer_, &QTimer::timeout, this, &WebSocketWorker::ping_connections);
 }
 
 WebSocketWorker::~WebSocketWorker() {
     channel_->withdraw();
     keepalive_timer_.stop();
-    tcp_server_.close();
+    tcp_server_->close();
     // Sockets go before the protocol that points at them.
     for (auto& [id, connection] : sockets_) protocol_.remove_connection(id);
     sockets_.clear();
+    peers_.clear();
+}
+
+quint16 WebSocketWorker::port() const {
+    return tcp_server_->serverPort();
 }
 
 bool WebSocketWorker::listen() {
-    if (!tcp_server_.listen(QHostAddress(options_.host), options_.port)) {
-        if (tcp_server_.serverError() == QAbstractSocket::AddressInUseError) {
+    if (!tcp_server_->listen(QHostAddress(options_.host), options_.port)) {
+        channel_->start_error().set({options_.port, tcp_server_->serverError() == QAbstractSocket::AddressInUseError,
+                                     tcp_server_->errorString()});
+        if (tcp_server_->serverError() == QAbstractSocket::AddressInUseError) {
             shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1").arg(options_.port));
         } else {
-            shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR type=") + socket_error_name(tcp_server_.serverError()));
+            shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR type=") +
+                              socket_error_name(tcp_server_->serverError()));
         }
         shell::print_line(QStringLiteral("[WEBSOCKET] SERVER_AVAILABLE=false"));
         return false;
@@ -111,22 +167,20 @@ void WebSocketWorker::quit() {
 }
 
 void WebSocketWorker::take_tcp_connections() {
-    while (QTcpSocket* socket = tcp_server_.nextPendingConnection()) {
-        const int unauthorised = live_sockets_ - protocol_.authorised_count();
-        if (unauthorised >= options_.max_unauthorised_connections) {
-            // A flood of sockets that never authenticate: refuse new ones until the old ones time out.
-            socket->abort();
-            socket->deleteLater();
-            continue;
+    while (QTcpSocket* socket = tcp_server_->nextPendingConnection()) {
+        const QHostAddress address = peer_address_of(*socket);
+        make_room_for(address);
+        const quint64 key = next_peer_key_++;
+        peers_.emplace(key, Peer{socket, address, 0});
+        // Forgotten when it disconnects or is destroyed, whichever comes first.
+        const auto forget = [this, key]() { peers_.erase(key); };
+        connect(socket, &QAbstractSocket::disconnected, this, forget);
+        connect(socket, &QObject::destroyed, this, forget);
+        if (auto* bounded = qobject_cast<BoundedTcpSocket*>(socket)) {
+            connect(bounded, &BoundedTcpSocket::send_queue_overflowed, this, []() {
+                shell::print_line(QStringLiteral("[WEBSOCKET] CLIENT_ABORTED reason=send_queue_full"));
+            });
         }
-        // Counted until it disconnects or is destroyed, whichever comes first.
-        ++live_sockets_;
-        auto counted = std::make_shared<bool>(true);
-        const auto release = [this, counted]() {
-            if (std::exchange(*counted, false)) --live_sockets_;
-        };
-        connect(socket, &QAbstractSocket::disconnected, this, release);
-        connect(socket, &QObject::destroyed, this, release);
         // Replies are small and often come in pairs ("executed", then "execution_result"): without
         // TCP_NODELAY the second waits for the phone's delayed acknowledgement of the first (~40 ms).
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -134,6 +188,46 @@ void WebSocketWorker::take_tcp_connections() {
         socket->setParent(nullptr);
         websocket_server_.handleConnection(socket);
     }
+}
+
+void WebSocketWorker::make_room_for(const QHostAddress& address) {
+    // Newest first would let a flood lock out every phone that comes to pair: the oldest goes instead.
+    std::optional<quint64> oldest, oldest_same_address;
+    int unauthorised = 0, same_address = 0;
+    for (const auto& [key, peer] : peers_) {
+        if (is_authorised(peer)) continue;
+        ++unauthorised;
+        if (!oldest) oldest = key;
+        if (peer.address == address) {
+            ++same_address;
+            if (!oldest_same_address) oldest_same_address = key;
+        }
+    }
+    if (same_address >= options_.max_unauthorised_per_address && oldest_same_address) {
+        evict(*oldest_same_address);
+    } else if (unauthorised >= options_.max_unauthorised_connections && oldest) {
+        evict(*oldest);
+    }
+}
+
+void WebSocketWorker::evict(quint64 peer_key) {
+    const auto it = peers_.find(peer_key);
+    if (it == peers_.end()) return;
+    const QPointer<QTcpSocket> socket = it->second.socket;
+    const ConnectionId id = it->second.id;
+    peers_.erase(it);
+    if (id != 0) remove_websocket(id);
+    if (socket) socket->abort();
+}
+
+void WebSocketWorker::check_origin(QWebSocketCorsAuthenticator* authenticator) {
+    if (!authenticator) return;
+    const QString origin = authenticator->origin();
+    if (origin.isEmpty()) return;  // the phone app: no Origin header
+    const bool allowed = is_allowed_websocket_origin(origin, current_origin_policy(options_.icon_port));
+    authenticator->setAllowed(allowed);
+    if (!allowed)
+        shell::print_line(QStringLiteral("[WEBSOCKET] ORIGIN_REFUSED origin=") + origin_for_log(origin));
 }
 
 void WebSocketWorker::take_websockets() {
@@ -146,7 +240,16 @@ void WebSocketWorker::add_websocket(QWebSocket* socket) {
     socket->setMaxAllowedIncomingMessageSize(options_.max_incoming_message_bytes);
     socket->setMaxAllowedIncomingFrameSize(options_.max_incoming_message_bytes);
     const ConnectionId id = next_id_++;
-    auto connection = std::make_unique<SocketConnection>(socket);
+    // The accepted TCP connection this WebSocket runs on (the WebSocket does not say which).
+    for (auto& [key, peer] : peers_) {
+        if (peer.id == 0 && peer.socket && peer.socket->peerPort() == socket->peerPort() &&
+            peer.socket->peerAddress() == socket->peerAddress() &&
+            peer.socket->localAddress() == socket->localAddress()) {
+            peer.id = id;
+            break;
+        }
+    }
+    auto connection = std::make_unique<SocketConnection>(socket, options_.close_timeout);
     SocketConnection* raw = connection.get();
     sockets_.emplace(id, std::move(connection));
     protocol_.add_connection(id, raw);

@@ -1,5 +1,7 @@
 #include "model/icon_values.h"
 
+#include "shell/file_status_scope.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,7 +19,7 @@ bool is_regular_file(const QString& path) {
     // absolute: a marker such as "WEB" must not turn into a picture because the Studio was started in a
     // folder holding a file of that name (and checking would cost a file lookup per marker).
     if (path.contains(QChar(u'\0')) || !QDir::isAbsolutePath(path)) return false;
-    return QFileInfo(path).isFile();
+    return shell::is_regular_file(path);
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ PlatformBackends make_platform_backends(const KeyboardPermissionHooks& keyboard_
     return backends;
 }
 
+void shut_down_platform_backends(const PlatformBackends& backends) {
+    if (backends.keyboard) backends.keyboard->shut_down();
+}
+
 std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path) {
     return std::make_unique<FileInstanceLock>(lock_file_path);
 }

@@ -29,6 +29,10 @@ struct PlatformBackends {
 // The real backends for the system this build targets. A keyboard that needs the desktop's permission
 // (a Wayland session's portal) keeps it and reports on it through `keyboard_permission`.
 PlatformBackends make_platform_backends(const KeyboardPermissionHooks& keyboard_permission = {});
+// Puts back what the backends changed on the desktop for the moment (the keyboard's borrowed key
+// mappings) and stops their helper threads. main() calls it once after the event loop: static objects
+// are torn down in an order of their own afterwards, so nothing may be left for a destructor to do.
+void shut_down_platform_backends(const PlatformBackends& backends);
 // The system's single-instance lock on `lock_file_path` (taken before anything else starts).
 std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path);
 

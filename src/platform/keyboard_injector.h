@@ -45,6 +45,11 @@ public:
     // Presses / releases one key by name (see above). A key released that was never pressed is no error.
     virtual KeyboardOutcome key_down(const QString& key) = 0;
     virtual KeyboardOutcome key_up(const QString& key) = 0;
+
+    // Puts the desktop back as it was (keys still held are released, borrowed key mappings returned) and
+    // stops any helper thread; every operation after it reports the keyboard unavailable. Called once at
+    // exit, while the process's static objects still exist. Never throws.
+    virtual void shut_down() {}
 };
 
 }  // namespace nuvero::platform

@@ -7,7 +7,8 @@ namespace nuvero::shell {
 
 inline const QString APP_NAME = QStringLiteral("Nuvero Studio");
 inline const QString COMPANY_NAME = QStringLiteral("Nuvero");
-inline const QString STUDIO_VERSION = QStringLiteral("1.0.4");
+// From the project declaration in the top CMakeLists.txt.
+inline const QString STUDIO_VERSION = QStringLiteral(NUVERO_STUDIO_VERSION);
 inline const QString APP_USER_MODEL_ID = QStringLiteral("Nuvero.Studio");
 inline const QString PRODUCT_NAME = APP_NAME;
 inline const QString INTERNAL_NAME = APP_NAME;

@@ -2,6 +2,7 @@
 list(APPEND NUVERO_UI_SOURCES
   config/config_styles.h config/config_styles.cpp
   config/themed_file_dialog.h config/themed_file_dialog.cpp
+  config/program_file_filter.h config/program_file_filter.cpp
   config/url_input_dialog.h config/url_input_dialog.cpp
   config/system_action_dialog.h config/system_action_dialog.cpp
   config/insert_text_dialog.h config/insert_text_dialog.cpp
@@ -14,5 +15,13 @@ list(APPEND NUVERO_UI_SOURCES
   config/button_icon_defaults.h config/button_icon_defaults.cpp
   config/button_preview.h config/button_preview.cpp
   config/button_config_services.h config/button_config_services.cpp
-  config/button_config_dialog.h config/button_config_dialog.cpp config/button_config_cards.cpp)
+  config/shortcut_keyboard_layout.h config/shortcut_keyboard_layout.cpp
+  config/editor_styles.h config/editor_styles.cpp
+  config/delay_dialog.h config/delay_dialog.cpp
+  config/macro_test_run.h config/macro_test_run.cpp
+  config/shortcut_capture_dialog.h config/shortcut_capture_dialog.cpp
+  config/audio_output_dialog.h config/audio_output_dialog.cpp
+  config/media_config_dialog.h config/media_config_dialog.cpp
+  config/button_config_dialog.h config/button_config_dialog.cpp config/button_config_cards.cpp
+  config/button_config_macro_media.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_actions nuvero_link nuvero_programs nuvero_icons)

@@ -5,9 +5,13 @@ list(APPEND NUVERO_UI_SOURCES
   deck/drag_id_payload.h deck/drag_id_payload.cpp
   deck/error_description.h deck/error_description.cpp
   deck/deck_title_label.h deck/deck_title_label.cpp
-  deck/deck_button.h deck/deck_button.cpp
+  deck/grid_navigation.h deck/grid_navigation.cpp
+  deck/keyboard_focus.h deck/keyboard_focus.cpp
+  deck/studio_accessibility.h deck/studio_accessibility.cpp
+  deck/text_icon_fit.h deck/text_icon_fit.cpp
+  deck/deck_button.h deck/deck_button.cpp deck/deck_button_keyboard.cpp
   deck/button_order.h deck/button_order.cpp
-  deck/deck_grid.h deck/deck_grid.cpp deck/deck_grid_reorder.cpp
+  deck/deck_grid.h deck/deck_grid.cpp deck/deck_grid_reorder.cpp deck/deck_grid_focus.cpp
   deck/deck_drop.h deck/deck_drop.cpp
   deck/deck_questions.h deck/deck_questions.cpp
   deck/deck_gestures.h deck/deck_gestures.cpp
@@ -16,6 +20,7 @@ list(APPEND NUVERO_UI_SOURCES
   tabs/panel_names.h tabs/panel_names.cpp
   tabs/panel_tab_order.h tabs/panel_tab_order.cpp
   tabs/panel_questions.h tabs/panel_questions.cpp
-  tabs/panel_tab_button.h tabs/panel_tab_button.cpp
-  tabs/panel_tab_bar.h tabs/panel_tab_bar.cpp tabs/panel_tab_bar_edits.cpp tabs/panel_tab_bar_drag.cpp)
+  tabs/panel_tab_button.h tabs/panel_tab_button.cpp tabs/panel_tab_button_keyboard.cpp
+  tabs/panel_tab_bar.h tabs/panel_tab_bar.cpp tabs/panel_tab_bar_edits.cpp tabs/panel_tab_bar_drag.cpp
+  tabs/panel_tab_bar_focus.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_link nuvero_programs nuvero_icons)

@@ -6,6 +6,7 @@ list(APPEND NUVERO_UI_SOURCES
   pairing/qr_image.h pairing/qr_image.cpp
   pairing/qr_dialog.h pairing/qr_dialog.cpp
   studio/connection_status.h studio/connection_status.cpp
+  studio/link_problem.h studio/link_problem.cpp
   studio/system_action_confirmation.h studio/system_action_confirmation.cpp
   studio/welcome_dialog.h studio/welcome_dialog.cpp
   studio/keyboard_permission_notice.h studio/keyboard_permission_notice.cpp
@@ -17,3 +18,7 @@ list(APPEND NUVERO_UI_SOURCES
   backup/backup_job.h backup/backup_job.cpp
   backup/backup_file_actions.h backup/backup_file_actions.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_backup)
+# The update banner and the mandatory update dialog.
+list(APPEND NUVERO_UI_SOURCES
+  updates/update_banner.h updates/update_banner.cpp)
+list(APPEND NUVERO_UI_DEPS nuvero_updates)

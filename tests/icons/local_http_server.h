@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <atomic>
+
 namespace nuvero::testing {
 
 struct HttpRoute {
@@ -38,12 +40,18 @@ public:
         ready_.acquire();
     }
 
-    quint16 port() const { return port_; }
-    QString base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    quint16 port() const { return port_.load(); }
+    QString base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_.load()); }
 
     QStringList requests() const {
         QMutexLocker lock(&mutex_);
         return requests_;
+    }
+
+    // The User-Agent header of every request, in order (empty when there was none).
+    QList<QByteArray> user_agents() const {
+        QMutexLocker lock(&mutex_);
+        return user_agents_;
     }
 
 protected:
@@ -71,14 +79,21 @@ private:
             if (end < 0) return;
             const QList<QByteArray> request_line = buffer->left(buffer->indexOf("\r\n")).split(' ');
             const QString path = request_line.size() > 1 ? QString::fromUtf8(request_line.at(1)) : QString();
+            QByteArray user_agent;
+            for (const QByteArray& header : buffer->left(end).split('\n')) {
+                const QByteArray line = header.trimmed();
+                if (line.toLower().startsWith("user-agent:")) user_agent = line.mid(11).trimmed();
+            }
             buffer->clear();
             {
                 QMutexLocker lock(&mutex_);
                 requests_.append(path);
+                user_agents_.append(user_agent);
             }
             const auto found = routes_.constFind(path);
             if (found != routes_.constEnd() && found->hang) return;
-            const HttpRoute route = found != routes_.constEnd() ? *found : HttpRoute{404, "text/plain", "not found", {}, false};
+            const HttpRoute route =
+                found != routes_.constEnd() ? *found : HttpRoute{404, "text/plain", "not found", {}, false};
             QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\n";
             response += "Content-Type: " + route.content_type + "\r\n";
             if (!route.location.isEmpty()) response += "Location: " + route.location + "\r\n";
@@ -92,9 +107,11 @@ private:
 
     QHash<QString, HttpRoute> routes_;
     QSemaphore ready_;
-    quint16 port_ = 0;
+    // Written by the server thread before ready_ lets start_serving() return.
+    std::atomic<quint16> port_{0};
     mutable QMutex mutex_;
     QStringList requests_;
+    QList<QByteArray> user_agents_;
 };
 
 }  // namespace nuvero::testing

@@ -62,17 +62,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << u"missing.png"_s << QByteArray() << qint64(-1) << u"Arquivo de imagem invalido"_s;
+        QTest::newRow("missing") << u"missing.png"_s << QByteArray() << qint64(-1)
+                                 << u"Arquivo de imagem invalido"_s;
         QTest::newRow("gif") << u"animation.gif"_s << QByteArray("GIF89a") << qint64(0)
                              << u"Formato de imagem nao suportado"_s;
         QTest::newRow("svg") << u"drawing.svg"_s << QByteArray("<svg/>") << qint64(0)
                              << u"Formato de imagem nao suportado"_s;
-        QTest::newRow("no extension") << u"picture"_s << QByteArray("x") << qint64(0)
-                                      << u"Formato de imagem nao suportado"_s;
+        QTest::newRow("no extension")
+            << u"picture"_s << QByteArray("x") << qint64(0) << u"Formato de imagem nao suportado"_s;
         QTest::newRow("12 MiB png") << u"huge.png"_s << QByteArray("\x89PNG") << qint64(12 * 1024 * 1024)
                                     << u"Imagem muito grande"_s;
-        QTest::newRow("text in a png") << u"text.png"_s << QByteArray("just some words") << qint64(0)
-                                       << u"Imagem invalida"_s;
+        QTest::newRow("text in a png")
+            << u"text.png"_s << QByteArray("just some words") << qint64(0) << u"Imagem invalida"_s;
     }
 
     void refuses_unusable_files() {
@@ -130,6 +131,76 @@ private Q_SLOTS:
         const QImage result(icons::save_custom_button_icon(source, 4));
         QCOMPARE(result.size(), QSize(128, 128));
         QCOMPARE(result.pixelColor(64, 64), QColor(Qt::green));
+    }
+
+    void imports_every_accepted_format_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("bmp") << u"p.bmp"_s << QByteArray("BMP");
+        QTest::newRow("ico") << u"p.ico"_s << QByteArray("ICO");
+        QTest::newRow("jpg") << u"p.jpg"_s << QByteArray("JPEG");
+        QTest::newRow("jpeg, upper-case extension") << u"p.JPEG"_s << QByteArray("JPEG");
+        QTest::newRow("png") << u"p.png"_s << QByteArray("PNG");
+        QTest::newRow("webp") << u"p.webp"_s << QByteArray("WEBP");
+        // The content decides the decoder, not the extension.
+        QTest::newRow("png bytes named .jpg") << u"q.jpg"_s << QByteArray("PNG");
+    }
+
+    void imports_every_accepted_format() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QVERIFY2(QImageReader::supportedImageFormats().contains(format.toLower()), format.constData());
+        const QString source = write_image(name, filled(40, 40, Qt::blue), format.constData());
+        const QImage result(icons::save_custom_button_icon(source, 6));
+        QCOMPARE(result.size(), QSize(128, 128));
+        const QColor centre = result.pixelColor(64, 64);
+        // Lossy formats come back close to the colour.
+        QVERIFY2(centre.blue() > 200 && centre.red() < 40 && centre.green() < 40, qPrintable(centre.name()));
+    }
+
+    void refuses_the_other_formats_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("gif") << u"p.gif"_s << QByteArray("GIF");
+        QTest::newRow("tiff") << u"p.tiff"_s << QByteArray("TIFF");
+        QTest::newRow("tga") << u"p.tga"_s << QByteArray("TGA");
+        QTest::newRow("svg") << u"p.svg"_s << QByteArray();
+        QTest::newRow("svgz") << u"p.svgz"_s << QByteArray();
+    }
+
+    void refuses_the_other_formats() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        const QString source = sources_.filePath(name);
+        if (format.isEmpty() || !filled(10, 10, Qt::red).save(source, format.constData())) {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>");
+        }
+        try {
+            icons::save_custom_button_icon(source, 6);
+            QFAIL("imported");
+        } catch (const icons::CustomIconError& error) {
+            QCOMPARE(error.message(), u"Formato de imagem nao suportado"_s);
+        }
+        QVERIFY(!QFile::exists(icons::generated_custom_icon_path_for_button(6)));
+    }
+
+    void refuses_a_picture_that_claims_a_huge_canvas() {
+        // A valid PNG header declaring 60000 x 60000 pixels: refused before any pixel is decoded.
+        const QByteArray png = QByteArray::fromHex(
+            "89504e470d0a1a0a0000000d494844520000ea600000ea60080600000080d275420000000c49444154789c6360a00c00"
+            "0000400001b7347cef0000000049454e44ae426082");
+        QFile file(sources_.filePath(u"bomb.png"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png);
+        file.close();
+        try {
+            icons::save_custom_button_icon(file.fileName(), 6);
+            QFAIL("imported");
+        } catch (const icons::CustomIconError& error) {
+            QCOMPARE(error.message(), u"Imagem invalida"_s);
+        }
     }
 
     void imports_webp_when_the_decoder_is_there() {
@@ -207,7 +278,8 @@ private Q_SLOTS:
 
     void display_pictures_of_files() {
         QVERIFY(icons::normalized_icon_pixmap(sources_.filePath(u"nothing.png"_s), 64).isNull());
-        const QPixmap shown = icons::normalized_icon_pixmap(write_image(u"shown.png"_s, filled(10, 30, Qt::red)), 64);
+        const QPixmap shown =
+            icons::normalized_icon_pixmap(write_image(u"shown.png"_s, filled(10, 30, Qt::red)), 64);
         QCOMPARE(shown.size(), QSize(64, 64));
     }
 };

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace nuvero;
 using namespace nuvero::link;
@@ -26,11 +28,21 @@ struct Reply {
     QByteArray body;
 };
 
+// A client socket on 127.0.0.1 coming from the given loopback address (any address of 127/8 is this
+// computer), so one test can play several hosts.
+std::unique_ptr<QTcpSocket> connected_from(const QString& source, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    if (!source.isEmpty() && !socket->bind(QHostAddress(source))) return nullptr;
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!socket->waitForConnected(5000)) return nullptr;
+    return socket;
+}
+
 // Sends raw bytes and reads the whole answer (the server closes after one).
-Reply exchange(quint16 port, const QByteArray& request) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000)) return {};
+Reply exchange(quint16 port, const QByteArray& request, const QString& source = {}) {
+    const std::unique_ptr<QTcpSocket> connected = connected_from(source, port);
+    if (!connected) return {};
+    QTcpSocket& socket = *connected;
     socket.write(request);
     QByteArray raw;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) raw += socket.readAll();
@@ -50,7 +62,9 @@ Reply exchange(quint16 port, const QByteArray& request) {
     return reply;
 }
 
-Reply get(quint16 port, const QByteArray& target) { return exchange(port, "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n"); }
+Reply get(quint16 port, const QByteArray& target, const QString& source = {}) {
+    return exchange(port, "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", source);
+}
 
 void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -75,6 +89,7 @@ private Q_SLOTS:
     void malformed_request_line_is_bad_request();
     void oversized_head_is_refused();
     void slow_client_is_cut_off_without_blocking_others();
+    void slow_and_non_reading_hosts_starve_no_one();
     void port_in_use_is_logged();
 
 private:
@@ -198,6 +213,63 @@ void TestIconHttpServer::slow_client_is_cut_off_without_blocking_others() {
     while (slow_a.state() == QAbstractSocket::ConnectedState && slow_a.waitForReadyRead(5000)) answer += slow_a.readAll();
     answer += slow_a.readAll();
     QVERIFY2(answer.startsWith("HTTP/1.1 408"), answer.constData());
+}
+
+void TestIconHttpServer::slow_and_non_reading_hosts_starve_no_one() {
+    IconHttpServerOptions options;
+    options.host = u"127.0.0.1"_s;
+    options.port = 0;
+    options.request_timeout = std::chrono::seconds(60);  // no deadline comes to the rescue here
+    options.max_workers = 4;
+    options.max_connections_per_address = 2;
+    IconHttpServer server(options);
+    server.start();
+    QTRY_VERIFY(server.is_listening());
+    const quint16 port = server.port();
+    const QByteArray huge(16 * 1024 * 1024, 'H');
+    write_file(QDir(folder()).filePath(u"huge.png"_s), huge);
+
+    // One host trickles request heads that never end; only its share is let in, the rest are closed.
+    std::vector<std::unique_ptr<QTcpSocket>> trickling;
+    for (int index = 0; index < 10; ++index) {
+        trickling.push_back(connected_from(u"127.0.0.2"_s, port));
+        QVERIFY(trickling.back());
+        // The server may already have closed a refused one: no need for the bytes to arrive.
+        trickling.back()->write("GET /icons/button_7_icon.png HTTP/1.1\r\n");
+        trickling.back()->flush();
+    }
+    const auto closed = [&trickling]() {
+        return int(std::count_if(trickling.cbegin(), trickling.cend(), [](const auto& socket) {
+            return socket->state() != QAbstractSocket::ConnectedState;
+        }));
+    };
+    QTRY_COMPARE(closed(), 8);
+
+    // Another host asks for a large picture and never reads it: it holds workers, up to its share.
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int index = 0; index < 2; ++index) {
+        stalled.push_back(connected_from(u"127.0.0.3"_s, port));
+        QVERIFY(stalled.back());
+        stalled.back()->setReadBufferSize(1024);
+        stalled.back()->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        stalled.back()->write("GET /icons/huge.png HTTP/1.1\r\n\r\n");
+        QVERIFY(stalled.back()->waitForBytesWritten(5000));
+    }
+    QTRY_VERIFY(std::all_of(stalled.cbegin(), stalled.cend(), [](const auto& socket) {
+        return socket->bytesAvailable() > 0;  // their answers have started
+    }));
+
+    // A phone is answered, again and again, however long the others hold on.
+    for (int round = 0; round < 6; ++round)
+        QCOMPARE(get(port, "/icons/button_7_icon.png", u"127.0.0.1"_s).status, 200);
+    // A host over its share is refused until it lets go of what it holds.
+    QCOMPARE(get(port, "/icons/button_7_icon.png", u"127.0.0.2"_s).status, 0);
+    trickling.clear();
+    QTRY_COMPARE(get(port, "/icons/button_7_icon.png", u"127.0.0.2"_s).status, 200);
+
+    stalled.clear();  // reset: the workers writing to them give up at once
+    server.stop();
+    QFile::remove(QDir(folder()).filePath(u"huge.png"_s));
 }
 
 void TestIconHttpServer::port_in_use_is_logged() {

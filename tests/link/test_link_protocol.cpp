@@ -5,6 +5,7 @@
 #include "link/json_members.h"
 #include "link/link_protocol.h"
 #include "link/protocol_messages.h"
+#include "support/captured_log.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 using namespace nuvero;
 using namespace nuvero::link;
 using namespace Qt::StringLiterals;
+using nuvero::testing::CapturedLog;
 using shell::OrderedJson;
 
 namespace {
@@ -161,7 +163,8 @@ private Q_SLOTS:
     void result_message_has_fixed_fields_and_order();
     void every_press_answers_exactly_once_data();
     void every_press_answers_exactly_once();
-    void result_follows_phone_that_reconnected();
+    void result_stays_with_connection_that_pressed();
+    void result_of_replaced_connection_is_dropped();
     void result_for_vanished_phone_is_dropped();
     void sync_failure_ends_only_that_connection();
     void unauthorised_connection_expires();
@@ -529,17 +532,42 @@ void TestLinkProtocol::every_press_answers_exactly_once() {
     QVERIFY(harness.protocol->is_authorised(1));
 }
 
-void TestLinkProtocol::result_follows_phone_that_reconnected() {
+void TestLinkProtocol::result_stays_with_connection_that_pressed() {
     Harness harness;
     harness.authorised(1, u"phone"_s);
+    FakeConnection& other = harness.authorised(2, u"other"_s);
     harness.receive(1, R"({"type":"execute_button","button_id":2})");
     harness.protocol->remove_connection(1);  // Wi-Fi dropped while the press ran
-    FakeConnection& again = harness.authorised(2, u"phone"_s);
+    FakeConnection& again = harness.authorised(3, u"phone"_s);
+    const qsizetype other_before = other.sent.size();
 
+    CapturedLog log;
     harness.presses.first().callback(actions::success(u"ok"_s));
+    harness.presses.first().callback(actions::failed(u"late"_s));
     harness.run_posted();
-    QCOMPARE(again.types().last(), u"execution_result"_s);
-    QCOMPARE(again.last().value(u"button_id"_s).toInteger(), 2);
+    harness.presses.clear();  // the last copy of the callback goes: no second answer either
+    harness.run_posted();
+    // The new connection of the same phone never pressed: it gets nothing, and nor does anyone else.
+    QCOMPARE(again.types(), (QStringList{u"connected"_s, u"sync"_s}));
+    QCOMPARE(other.sent.size(), other_before);
+    FLUSH_CAPTURED_LOG(log);
+    QCOMPARE(log.out({u"[WEBSOCKET] EXECUTION_RESULT"_s}),
+             QStringList{u"[WEBSOCKET] EXECUTION_RESULT_DROPPED button_id=2 reason=client_gone"_s});
+}
+
+void TestLinkProtocol::result_of_replaced_connection_is_dropped() {
+    Harness harness;
+    FakeConnection& stale = harness.authorised(1, u"phone"_s);
+    harness.receive(1, R"({"type":"execute_button","button_id":5})");
+    // The same phone reconnects while the press runs: the old connection is closing, not yet gone.
+    FakeConnection& fresh = harness.authorised(2, u"phone"_s);
+    QVERIFY(stale.closed());
+    QVERIFY(harness.protocol->is_known(1));
+
+    harness.presses.first().callback(actions::success());
+    harness.run_posted();
+    QCOMPARE(stale.types().last(), u"executed"_s);
+    QCOMPARE(fresh.types(), (QStringList{u"connected"_s, u"sync"_s}));
 }
 
 void TestLinkProtocol::result_for_vanished_phone_is_dropped() {

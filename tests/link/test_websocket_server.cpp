@@ -14,7 +14,14 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace nuvero;
 using namespace nuvero::link;
@@ -35,6 +42,93 @@ void threaded_executor(qint64 button_id, actions::ButtonResultCallback callback,
 
 QByteArray text_of(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
+// A hostile client on a plain socket: it may come from any loopback address, keep its receive buffer
+// small, stop after the handshake or before it, and send frames without ever reading an answer.
+class RawPeer {
+public:
+    RawPeer() = default;
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+    RawPeer(RawPeer&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ~RawPeer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool connect_from(const char* source, quint16 port, int receive_buffer = 0) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ < 0) return false;
+        if (receive_buffer > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &local.sin_addr);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return false;
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+        return ::connect(fd_, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0;
+    }
+    // Sends the upgrade request (with an Origin header when one is given) and reads the answer's head.
+    QByteArray handshake(const QByteArray& origin = {}) {
+        QByteArray request =
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n";
+        if (!origin.isEmpty()) request += "Origin: " + origin + "\r\n";
+        request += "\r\n";
+        if (!send_all(request)) return {};
+        QByteArray head;
+        char byte = 0;
+        while (!head.endsWith("\r\n\r\n") && ::recv(fd_, &byte, 1, 0) == 1) head += byte;
+        return head;
+    }
+    // One masked client frame (mask key 0, so the payload goes as it is), without waiting for the peer.
+    bool send_frame(quint8 opcode, const QByteArray& payload) {
+        QByteArray frame;
+        frame += char(0x80 | opcode);
+        frame += char(0x80 | payload.size());  // payloads up to 125 bytes
+        frame += QByteArray(4, '\0');
+        frame += payload;
+        return send_all(frame);
+    }
+    bool send_all(const QByteArray& bytes) {
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t now =
+                ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (now <= 0) return false;
+            sent += now;
+        }
+        return true;
+    }
+    // The Studio closed or aborted the connection (what it sent before is left unread).
+    bool is_cut_off() const {
+        char byte = 0;
+        const ssize_t got = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got == 0) return true;
+        if (got > 0) return false;
+        return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+    // Reads and keeps back nothing; true once the Studio has closed its end.
+    bool drained_to_end() {
+        char buffer[4096];
+        while (true) {
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got == 0) return true;
+            if (got < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+int count_cut_off(const std::vector<RawPeer>& peers) {
+    int count = 0;
+    for (const RawPeer& peer : peers) count += peer.is_cut_off() ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 class TestWebSocketServer : public QObject {
@@ -50,7 +144,12 @@ private Q_SLOTS:
     void presses_answer_in_order_from_many_threads();
     void huge_message_drops_only_that_connection();
     void binary_frame_gets_invalid_json();
-    void idle_connections_time_out_and_floods_are_refused();
+    void idle_connections_time_out_and_floods_drop_the_oldest();
+    void idle_flood_locks_out_neither_pairing_nor_paired_phones();
+    void reader_that_never_reads_is_aborted_data();
+    void reader_that_never_reads_is_aborted();
+    void origin_is_checked_in_the_handshake_data();
+    void origin_is_checked_in_the_handshake();
     void port_in_use_is_logged_and_broadcasts_are_skipped();
     void stop_closes_phones_and_clears_count();
     void silent_peer_is_dropped_while_answering_phone_stays();
@@ -215,7 +314,7 @@ void TestWebSocketServer::binary_frame_gets_invalid_json() {
     QCOMPARE(phone.message(3).value(u"type"_s).toString(), u"sync"_s);
 }
 
-void TestWebSocketServer::idle_connections_time_out_and_floods_are_refused() {
+void TestWebSocketServer::idle_connections_time_out_and_floods_drop_the_oldest() {
     WebSocketServerOptions options;
     options.max_unauthorised_connections = 3;
     options.authentication_timeout = std::chrono::milliseconds(1500);
@@ -227,25 +326,145 @@ void TestWebSocketServer::idle_connections_time_out_and_floods_are_refused() {
 
     TestPhone idle[3];
     for (TestPhone& phone : idle) QVERIFY(phone.open(server->port()));
-    TestPhone refused;
-    refused.socket().open(QUrl(u"ws://127.0.0.1:%1"_s.arg(server->port())));
-    QVERIFY(refused.wait_closed());
-    QVERIFY(!refused.is_open());
-    // Authorised phones are not held up by the flood.
+    // A fourth makes room by dropping the oldest, which gets no message.
+    TestPhone newcomer;
+    QVERIFY(newcomer.open(server->port()));
+    QVERIFY(idle[0].wait_closed());
+    QCOMPARE(idle[0].message_count(), 0);
+    // Authorised phones are neither counted nor dropped.
     paired.send(R"({"type":"request_sync"})");
     QCOMPARE(paired.message(2).value(u"type"_s).toString(), u"sync"_s);
 
-    for (TestPhone& phone : idle) {
-        QCOMPARE(phone.message(0, 5000).value(u"code"_s).toString(), u"authentication_required"_s);
-        QVERIFY(phone.wait_closed());
+    for (TestPhone* phone : {&idle[1], &idle[2], &newcomer}) {
+        QCOMPARE(phone->message(0, 5000).value(u"code"_s).toString(), u"authentication_required"_s);
+        QVERIFY(phone->wait_closed());
     }
-    // The refused slot frees up as soon as the server has seen the idle sockets go.
-    bool authenticated = false;
-    for (int attempt = 0; attempt < 10 && !authenticated; ++attempt) {
-        TestPhone after;
-        authenticated = after.authenticate(server->port(), token);
+    TestPhone after;
+    QVERIFY(after.authenticate(server->port(), token));
+}
+
+void TestWebSocketServer::idle_flood_locks_out_neither_pairing_nor_paired_phones() {
+    auto server = started();  // the Studio's own limits
+    QVERIFY(server);
+    TestPhone paired;
+    const QString token = paired.pair(server->port(), server->get_pair_code(), u"Paired"_s);
+    QVERIFY(!token.isEmpty());
+
+    // Idle sockets from three hosts, more than all the slots together: some finish the WebSocket
+    // handshake, some never start it. Two of the hosts are not the phones' address.
+    std::vector<RawPeer> idle;
+    const char* sources[] = {"127.0.0.2", "127.0.0.3", "127.0.0.1"};
+    for (const char* source : sources) {
+        for (int index = 0; index < 20; ++index) {
+            RawPeer peer;
+            QVERIFY(peer.connect_from(source, server->port()));
+            if (index % 2 == 0) QVERIFY(peer.handshake().startsWith("HTTP/1.1 101"));
+            idle.push_back(std::move(peer));
+        }
     }
-    QVERIFY(authenticated);
+    // One host keeps at most its share, all of them together at most the slots; the oldest went first.
+    QTRY_COMPARE(count_cut_off(idle), int(idle.size()) - MAX_UNAUTHORISED_CONNECTIONS);
+    QVERIFY(idle.front().is_cut_off());
+    QVERIFY(!idle.back().is_cut_off());
+
+    TestPhone pairing, returning;
+    QVERIFY(!pairing.pair(server->port(), server->get_pair_code(), u"New"_s).isEmpty());
+    QVERIFY(returning.authenticate(server->port(), token));
+    QTRY_COMPARE(server->get_connected_client_count(), 2);  // the returning phone replaced its old connection
+    QVERIFY(paired.wait_closed());
+    QCOMPARE(paired.socket().closeReason(), u"Reconnected"_s);
+
+    // More flood after the phones are in does not touch them.
+    for (int index = 0; index < 40; ++index) {
+        RawPeer peer;
+        QVERIFY(peer.connect_from("127.0.0.1", server->port()));
+        idle.push_back(std::move(peer));
+    }
+    QTRY_COMPARE(count_cut_off(idle), int(idle.size()) - MAX_UNAUTHORISED_CONNECTIONS);
+    pairing.send(R"({"type":"request_sync"})");
+    returning.send(R"({"type":"request_sync"})");
+    QCOMPARE(pairing.message(2).value(u"type"_s).toString(), u"sync"_s);
+    QCOMPARE(returning.message(2).value(u"type"_s).toString(), u"sync"_s);
+    QCOMPARE(server->get_connected_client_count(), 2);
+}
+
+void TestWebSocketServer::reader_that_never_reads_is_aborted_data() {
+    QTest::addColumn<quint8>("opcode");
+    QTest::addColumn<QByteArray>("payload");
+    // A ping is answered by the WebSocket layer itself, unauthorised or not; a message that is not JSON
+    // gets "invalid_json" and leaves the connection open.
+    QTest::newRow("ping flood") << quint8(0x9) << QByteArray(125, 'p');
+    QTest::newRow("request flood") << quint8(0x1) << QByteArray("x");
+}
+
+void TestWebSocketServer::reader_that_never_reads_is_aborted() {
+    QFETCH(quint8, opcode);
+    QFETCH(QByteArray, payload);
+    auto server = started();
+    QVERIFY(server);
+    TestPhone phone;
+    QVERIFY(!phone.pair(server->port(), server->get_pair_code()).isEmpty());
+
+    CapturedLog log;
+    RawPeer reader;
+    QVERIFY(reader.connect_from("127.0.0.1", server->port(), 4096));
+    QVERIFY(reader.handshake().startsWith("HTTP/1.1 101"));
+    // Far more answers than the kernel buffers on both sides and the Studio's bound together hold; the
+    // Studio must give up on the reader long before.
+    constexpr qint64 GIVE_UP_AFTER = 256ll * 1024 * 1024;
+    qint64 sent = 0;
+    while (sent < GIVE_UP_AFTER && reader.send_frame(opcode, payload)) sent += 6 + payload.size();
+    QVERIFY2(sent < GIVE_UP_AFTER, "the Studio kept queueing answers for a client that never reads");
+    QTRY_VERIFY(reader.drained_to_end());
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] CLIENT_ABORTED reason=send_queue_full"_s), 1);
+
+    QVERIFY(phone.is_open());
+    phone.send(R"({"type":"request_sync"})");
+    QCOMPARE(phone.message(2).value(u"type"_s).toString(), u"sync"_s);
+}
+
+void TestWebSocketServer::origin_is_checked_in_the_handshake_data() {
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the Studio's own page") << u"http://127.0.0.1:%1"_s << true;
+    QTest::newRow("the Studio's own page by name") << u"http://localhost:%1"_s << true;
+    QTest::newRow("another site") << u"http://evil.example:%1"_s << false;
+    QTest::newRow("another port of this computer") << u"http://127.0.0.1:1%1"_s << false;
+}
+
+void TestWebSocketServer::origin_is_checked_in_the_handshake() {
+    QFETCH(QString, origin);
+    QFETCH(bool, accepted);
+    constexpr quint16 ICON_PORT = 5123;
+    WebSocketServerOptions options;
+    options.icon_port = ICON_PORT;
+    auto server = started(std::move(options));
+    QVERIFY(server);
+    CapturedLog log;
+
+    // A browser names the page that opens the socket.
+    QWebSocket browser(origin.arg(ICON_PORT));
+    QSignalSpy connected(&browser, &QWebSocket::connected);
+    QSignalSpy received(&browser, &QWebSocket::textMessageReceived);
+    browser.open(QUrl(u"ws://127.0.0.1:%1/"_s.arg(server->port())));
+    if (accepted) {
+        QVERIFY(connected.wait(5000));
+        browser.sendTextMessage(u"{\"type\":\"pair\",\"pair_code\":\"%1\"}"_s.arg(server->get_pair_code()));
+        QTRY_VERIFY(!received.isEmpty());
+        QCOMPARE(
+            QJsonDocument::fromJson(received.first().first().toString().toUtf8()).object().value(u"type"_s),
+            u"connected"_s);
+        QCOMPARE(log.count_out(u"[WEBSOCKET] ORIGIN_REFUSED origin=%1"_s.arg(origin.arg(ICON_PORT))), 0);
+    } else {
+        QTRY_COMPARE(browser.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(connected.isEmpty());
+        QTRY_COMPARE(log.count_out(u"[WEBSOCKET] ORIGIN_REFUSED origin=%1"_s.arg(origin.arg(ICON_PORT))), 1);
+        // Refused in the handshake itself, with an HTTP error rather than an upgrade.
+        RawPeer raw;
+        QVERIFY(raw.connect_from("127.0.0.1", server->port()));
+        const QByteArray answer = raw.handshake(origin.arg(ICON_PORT).toUtf8());
+        QVERIFY2(answer.startsWith("HTTP/1.1 4"), answer.constData());
+    }
 }
 
 void TestWebSocketServer::port_in_use_is_logged_and_broadcasts_are_skipped() {

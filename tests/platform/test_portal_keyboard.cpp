@@ -839,6 +839,19 @@ private Q_SLOTS:
         QCOMPARE(log_.calls(), started_session() + QStringList{keysym_call(0xFFE1, true)});
     }
 
+    // The Studio's end closes the session, and nothing is typed after it.
+    void shut_down_ends_the_session() {
+        put_portal_on_bus();
+        make_keyboard();
+        QCOMPARE(member_text(insert_text(u"a"_s), u"status"_s), u"success"_s);
+        keyboard_->shut_down();
+        QTRY_COMPARE(log_.count(u"Session.Close"_s), 1);
+        const KeyboardOutcome after = on_worker([this] { return keyboard_->type_text(u"b"_s); });
+        QCOMPARE(after.status, KeyboardOutcome::Status::Unavailable);
+        QCOMPARE(after.error, u"O teclado do portal da area de trabalho ja foi encerrado com o Studio"_s);
+        QCOMPARE(log_.calls(), started_session() + typed({0x61}) + QStringList{u"Session.Close"_s});
+    }
+
     // While the desktop's question is open, other presses get a clear answer at once instead of queueing
     // behind it, the GUI thread is not held up, and the press that caused the question goes on once the
     // user allows.

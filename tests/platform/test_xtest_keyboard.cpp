@@ -208,6 +208,64 @@ private Q_SLOTS:
         QCOMPARE(empty_keycodes(), before);
     }
 
+    void shut_down_puts_the_desktop_back() {
+        if (display_.isEmpty()) QSKIP("Xvfb is not installed");
+        start_probe();
+        const QList<int> before = empty_keycodes();
+        auto keyboard = std::make_shared<XTestKeyboard>(display_);
+        // A character typed a moment ago (its keycode still settling) and a key a macro still holds.
+        QVERIFY(keyboard->type_text(u"ŋ"_s).done());
+        QTRY_COMPARE_WITH_TIMEOUT(probe_text(), u"ŋ"_s, PEER_TIMEOUT_MS);
+        QVERIFY(keyboard->key_down(u"ð"_s).done());
+        QVERIFY(empty_keycodes() != before);
+
+        keyboard->shut_down();
+        QCOMPARE(empty_keycodes(), before);
+        // The held key was released, not left down: a plain key typed now arrives once, unmodified.
+        XTestKeyboard other(display_);
+        QVERIFY(other.type_text(u"k"_s).done());
+        QTRY_COMPARE_WITH_TIMEOUT(probe_text().right(1), u"k"_s, PEER_TIMEOUT_MS);
+        for (const KeyboardOutcome& outcome :
+             {keyboard->type_text(u"a"_s), keyboard->key_down(u"ctrl"_s), keyboard->key_up(u"ð"_s)}) {
+            QCOMPARE(outcome.status, KeyboardOutcome::Status::Unavailable);
+            QCOMPARE(outcome.error, u"O teclado simulado foi encerrado com o Studio"_s);
+        }
+        keyboard->shut_down();  // only once
+        keyboard.reset();
+        QCOMPARE(empty_keycodes(), before);
+    }
+
+    void quitting_right_after_typing_gives_the_keymap_back_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one spare keycode") << u"ж"_s;
+        // More missing characters than spare keycodes: some are lent twice before the exit.
+        QTest::newRow("spare keycodes lent again") << u"Ελληνικά Кириллица αβγδεζηθ"_s;
+    }
+    void quitting_right_after_typing_gives_the_keymap_back() {
+        QFETCH(QString, text);
+        if (display_.isEmpty()) QSKIP("Xvfb is not installed");
+        const QList<int> before = empty_keycodes();
+        QVERIFY(!before.isEmpty());
+
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, display_);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime_dir_.path());
+        environment.remove(u"WAYLAND_DISPLAY"_s);
+        // Freed memory gets a pattern, so an object used after its destruction at exit fails loudly.
+        environment.insert(u"MALLOC_PERTURB_"_s, u"165"_s);
+        probe.setProcessEnvironment(environment);
+        probe.start(QString::fromUtf8(KEYBOARD_EXIT_PROBE), {text});
+        QVERIFY2(probe.waitForStarted(), "the keyboard exit probe did not start");
+        QVERIFY(probe.waitForFinished(PEER_TIMEOUT_MS));
+        const QByteArray errors = probe.readAllStandardError();
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(probe.exitCode() == 0, errors.constData());
+        // Given back by the shutdown step, before main returned, and still so once the process has gone.
+        QCOMPARE(probe.readAllStandardOutput().trimmed() + errors, QByteArray("success\nKEYMAP restored"));
+        QCOMPARE(empty_keycodes(), before);
+    }
+
     void shortcut_reaches_the_window_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("key");

@@ -196,8 +196,11 @@ describe('browser remote', () => {
     const picture = wait.locator('img.picture');
     await until(() => picture.evaluate((image) => image.complete && image.naturalWidth === 128), 'the wait picture');
     assert.match(await picture.getAttribute('src'), new RegExp(`^/icons/button_${ids.wait}_custom_icon\\.png\\?v=[0-9a-f]{16}$`));
-    // A button without a picture shows its text marker.
-    assert.equal(await page.locator(`.slot[data-button-id="${ids.shutdown}"] .marker`).textContent(), 'POWER');
+    // A shutdown button shows the Studio's drawing of it; a button with a text icon shows that text.
+    const drawing = page.locator(`.slot[data-button-id="${ids.shutdown}"] img.picture`);
+    await until(() => drawing.evaluate((image) => image.complete && image.naturalWidth === 128), 'the shutdown drawing');
+    assert.match(await drawing.getAttribute('src'), new RegExp(`^/icons/button_${ids.shutdown}_icon\\.png\\?v=[0-9a-f]{16}$`));
+    assert.equal(await page.locator(`.slot[data-button-id="${ids.short_pause}"] .marker`).textContent(), '1s');
     assert.equal(await page.locator('#deck .slot').count(), 24);
     assert.equal(await page.locator('#deck .slot.empty').count(), 20);
     assert.equal(await page.locator('#deck .slot.empty').first().textContent(), '');

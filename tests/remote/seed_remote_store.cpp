@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
                               {u"second_tab"_s, second_tab},
                               {u"wait"_s, wait_id},
                               {u"shutdown"_s, shutdown_id},
+                              {u"short_pause"_s, first.at(2).id},
                               {u"second_wait"_s, second_wait_id}};
         std::fputs(QJsonDocument(ids).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);

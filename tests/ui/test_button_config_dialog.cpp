@@ -6,8 +6,10 @@
 #include "model/action_builders.h"
 #include "model/action_types.h"
 #include "model/key_group.h"
+#include "model/program_target.h"
 #include "store/button_configuration.h"
 #include "ui/config/button_config_dialog.h"
+#include "ui/config/drop_target.h"
 #include "ui/config/studio_button_pictures.h"
 
 #include <QApplication>
@@ -50,6 +52,7 @@ private:
     QStringList confirmations_;
     int clear_questions_ = 0;
     QStringList invalid_icon_messages_;
+    QStringList unusable_item_reasons_;
     QList<QPair<qint64, bool>> executed_;
     int saved_ = 0;
     int broadcasts_ = 0;
@@ -81,7 +84,12 @@ private:
             ++clear_questions_;
             return confirm_answer_;
         };
-        prompts.show_invalid_icon = [this](QWidget*, const QString& message) { invalid_icon_messages_.append(message); };
+        prompts.show_invalid_icon = [this](QWidget*, const QString& message) {
+            invalid_icon_messages_.append(message);
+        };
+        prompts.show_unusable_item = [this](QWidget*, const QString& reason) {
+            unusable_item_reasons_.append(reason);
+        };
         return services;
     }
 
@@ -129,6 +137,7 @@ private Q_SLOTS:
         confirmations_.clear();
         clear_questions_ = 0;
         invalid_icon_messages_.clear();
+        unusable_item_reasons_.clear();
         executed_.clear();
         saved_ = 0;
         broadcasts_ = 0;
@@ -175,10 +184,27 @@ private Q_SLOTS:
     void cards_of_later_inputs_are_disabled() {
         auto dialog = open_dialog();
         const QStringList available = {u"cardOpenProgram"_s, u"cardOpenFolder"_s, u"cardOpenFile"_s,
-                                       u"cardOpenUrl"_s,     u"cardInsertText"_s, u"cardSystem"_s};
-        const QStringList later = {u"cardInstalledApp"_s, u"cardShortcut"_s, u"cardMediaControl"_s, u"cardObs"_s};
+                                       u"cardOpenUrl"_s,     u"cardInsertText"_s, u"cardSystem"_s,
+                                       u"cardShortcut"_s,    u"cardMediaControl"_s};
+        const QStringList later = {u"cardInstalledApp"_s, u"cardObs"_s};
         for (const QString& name : available) QVERIFY2(child(dialog.get(), name)->isEnabled(), qPrintable(name));
         for (const QString& name : later) QVERIFY2(!child(dialog.get(), name)->isEnabled(), qPrintable(name));
+        // The disabled ones say why, and are drawn apart: muted text on the page's own background.
+        for (const QString& name : later)
+            QCOMPARE(child(dialog.get(), name)->toolTip(), u"Ainda não disponível nesta versão."_s);
+        for (const QString& name : available) QVERIFY(child(dialog.get(), name)->toolTip().isEmpty());
+        const auto darkest = [](QWidget* widget) {
+            const QImage drawn = widget->grab().toImage();
+            int lightness = 255;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x)
+                    lightness = std::min(lightness, drawn.pixelColor(x, y).lightness());
+            }
+            return lightness;
+        };
+        const int usable = darkest(child(dialog.get(), u"cardOpenFolder"_s));
+        const int disabled = darkest(child(dialog.get(), later.first()));
+        QVERIFY2(disabled > usable + 30, qPrintable(u"%1 vs %2"_s.arg(disabled).arg(usable)));
         for (const QString& name : available + later) {
             QCOMPARE(child(dialog.get(), name)->size(), QSize(202, 88));
             QVERIFY(!child(dialog.get(), name)->isDefault());
@@ -259,8 +285,65 @@ private Q_SLOTS:
         // The chooser was set up for programs.
         QCOMPARE(file_requests_.size(), 1);
         QCOMPARE(file_requests_.first().title, u"Escolher programa ou atalho"_s);
-        QCOMPARE(file_requests_.first().selected_filter, u"Atalhos e programas (*.lnk *.url *.exe)"_s);
+        QCOMPARE(file_requests_.first().selected_filter, u"Programas e atalhos (*)"_s);
+        QCOMPARE(file_requests_.first().name_filters,
+                 (QStringList{u"Programas e atalhos (*)"_s, u"Atalhos de aplicativos (*.desktop)"_s,
+                              u"Programas (*)"_s, u"Todos os arquivos (*)"_s}));
+        // Executables have no extension here: the chooser lists them by their permission.
+        QCOMPARE(file_requests_.first().program_filters, QStringList{u"Programas e atalhos (*)"_s});
+        QCOMPARE(file_requests_.first().executable_filters, QStringList{u"Programas (*)"_s});
         QCOMPARE(file_requests_.first().file_name_label, u"Programa ou atalho"_s);
+    }
+
+    void a_desktop_entry_becomes_a_program_button_data() {
+        QTest::addColumn<QString>("card");
+        QTest::newRow("open program") << u"cardOpenProgram"_s;
+        QTest::newRow("open file") << u"cardOpenFile"_s;
+    }
+
+    void a_desktop_entry_becomes_a_program_button() {
+        QFETCH(QString, card);
+        // Not executable, as most installed entries are.
+        const QString entry = store_.path() + u"/org.exemplo.Calculadora.desktop"_s;
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Calculadora\nName[en]=Calculator\nExec=true\n");
+        // Translations make installed entries far larger than any Internet shortcut.
+        for (int language = 0; language < 2000; ++language)
+            file.write("Keywords[x" + QByteArray::number(language) + "]=conta;soma;numero;\n");
+        file.write("[Desktop Action novo]\nName=Nova\n");
+        QVERIFY(file.size() > MAX_INTERNET_SHORTCUT_BYTES);
+        file.close();
+        path_answer_ = entry;
+
+        auto dialog = open_dialog();
+        click(dialog.get(), card);
+        const auto actions = store::get_actions_for_button(store_.button_id());
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.first().type, model::ACTION_TYPE_OPEN_PROGRAM);
+        const std::optional<model::ProgramTarget> target =
+            model::try_parse_program_target(*actions.first().value);
+        QVERIFY(target);
+        QCOMPARE(target->path, entry);
+        QVERIFY(target->args.isEmpty());
+        QCOMPARE(store_.button().name, std::optional(u"Calculadora"_s));
+        QCOMPARE(saved_, 1);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void a_desktop_link_becomes_a_website_button() {
+        const QString entry = store_.path() + u"/Portal.desktop"_s;
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Link\nName=Portal da equipe\nURL=https://portal.test/equipe\n");
+        file.close();
+        path_answer_ = entry;
+
+        auto dialog = open_dialog();
+        click(dialog.get(), u"cardOpenProgram"_s);
+        QCOMPARE(stored_actions(store_.button_id()), QStringList{u"open_url=https://portal.test/equipe"_s});
+        QCOMPARE(store_.button().name, std::optional(u"Portal da equipe"_s));
+        QCOMPARE(favicon_fetches_, QStringList{u"%1 https://portal.test/equipe"_s.arg(store_.button_id())});
     }
 
     void choosers_are_set_up_per_kind() {
@@ -283,24 +366,35 @@ private Q_SLOTS:
     void cancelled_or_refused_inputs_change_nothing_data() {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("answer");  // "<cancel>": the input was closed
-        QTest::newRow("website cancelled") << u"cardOpenUrl"_s << u"<cancel>"_s;
-        QTest::newRow("blank website") << u"cardOpenUrl"_s << u"   "_s;
-        QTest::newRow("text cancelled") << u"cardInsertText"_s << u"<cancel>"_s;
-        QTest::newRow("blank text") << u"cardInsertText"_s << u"\n \t"_s;
-        QTest::newRow("text too long") << u"cardInsertText"_s << QString(1001, u'x');
-        QTest::newRow("system cancelled") << u"cardSystem"_s << u"<cancel>"_s;
-        QTest::newRow("unknown system action") << u"cardSystem"_s << u"reboot"_s;
-        QTest::newRow("file cancelled") << u"cardOpenFile"_s << u"<cancel>"_s;
-        QTest::newRow("missing file") << u"cardOpenFile"_s << u"/nowhere/at/all.txt"_s;
-        QTest::newRow("windows shortcut") << u"cardOpenProgram"_s << u"<home>/Atalho.lnk"_s;
-        QTest::newRow("shortcut to a script") << u"cardOpenProgram"_s << u"<home>/Mau.url"_s;
+        QTest::addColumn<QString>("reason");  // why a chosen item cannot be used; empty: nothing is shown
+        QTest::newRow("website cancelled") << u"cardOpenUrl"_s << u"<cancel>"_s << QString();
+        QTest::newRow("blank website") << u"cardOpenUrl"_s << u"   "_s << QString();
+        QTest::newRow("text cancelled") << u"cardInsertText"_s << u"<cancel>"_s << QString();
+        QTest::newRow("blank text") << u"cardInsertText"_s << u"\n \t"_s << QString();
+        QTest::newRow("text too long") << u"cardInsertText"_s << QString(1001, u'x') << QString();
+        QTest::newRow("system cancelled") << u"cardSystem"_s << u"<cancel>"_s << QString();
+        QTest::newRow("unknown system action") << u"cardSystem"_s << u"reboot"_s << QString();
+        QTest::newRow("file cancelled") << u"cardOpenFile"_s << u"<cancel>"_s << QString();
+        QTest::newRow("missing file")
+            << u"cardOpenFile"_s << u"/nowhere/at/all.txt"_s << u"Caminho inexistente"_s;
+        QTest::newRow("windows shortcut")
+            << u"cardOpenProgram"_s << u"<home>/Atalho.lnk"_s << u"Atalho nao suportado"_s;
+        QTest::newRow("shortcut to a script") << u"cardOpenProgram"_s << u"<home>/Mau.url"_s
+                                              << u"Não foi possível identificar este atalho da Internet."_s;
+        QTest::newRow("menu folder entry")
+            << u"cardOpenProgram"_s << u"<home>/Menu.desktop"_s << u"Atalho nao suportado"_s;
     }
 
     void cancelled_or_refused_inputs_change_nothing() {
         QFETCH(QString, card);
         QFETCH(QString, answer);
+        QFETCH(QString, reason);
         const QString home = store_.path();
         QFile(home + u"/Atalho.lnk"_s).open(QIODevice::WriteOnly);
+        QFile menu(home + u"/Menu.desktop"_s);
+        QVERIFY(menu.open(QIODevice::WriteOnly));
+        menu.write("[Desktop Entry]\nType=Directory\nName=Jogos\n");
+        menu.close();
         QFile bad(home + u"/Mau.url"_s);
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("[InternetShortcut]\nURL=javascript:alert(1)\n");
@@ -317,6 +411,8 @@ private Q_SLOTS:
         QCOMPARE(saved_, 0);
         QCOMPARE(broadcasts_, 0);
         QVERIFY(dialog->isVisible());
+        // A chosen item that cannot be used is explained; a cancelled or blank input needs no word.
+        QCOMPARE(unusable_item_reasons_, reason.isEmpty() ? QStringList() : QStringList{reason});
     }
 
     void a_configured_button_shows_its_state() {

@@ -3,14 +3,20 @@
 
 #include "config_test_support.h"
 
+#include "ui/config/config_prompts.h"
 #include "ui/config/insert_text_dialog.h"
 #include "ui/config/insert_text_test_dialog.h"
 #include "ui/config/system_action_dialog.h"
 #include "ui/config/themed_file_dialog.h"
 #include "ui/config/url_input_dialog.h"
+#include "ui/i18n/translate.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +34,27 @@ T* child(QWidget* parent, const QString& name) {
     T* found = parent->findChild<T*>(name);
     if (!found) qWarning("missing child %s", qPrintable(name));
     return found;
+}
+
+// The names a file dialog lists in `folder` under its selected filter, sorted.
+QStringList listed_names(QFileDialog& dialog, const QString& folder) {
+    QAbstractProxyModel* proxy = dialog.proxyModel();
+    auto* files = qobject_cast<QFileSystemModel*>(proxy ? proxy->sourceModel() : nullptr);
+    if (files == nullptr) return {u"<no filter>"_s};
+    const QModelIndex root = proxy->mapFromSource(files->index(folder));
+    QStringList names;
+    for (int row = 0; row < proxy->rowCount(root); ++row)
+        names << proxy->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+void write_file(const QString& path, const QByteArray& content, bool executable = false) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (executable) QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
 }
 
 }  // namespace
@@ -113,7 +140,8 @@ private Q_SLOTS:
         testing::ConfigStore::set_language(LANGUAGE_EN);
         SystemActionDialog dialog;
         QCOMPARE(dialog.windowTitle(), u"System"_s);
-        QCOMPARE(child<QLabel>(&dialog, u"systemHelpLabel"_s)->text(), u"Choose the Windows action for this button."_s);
+        QCOMPARE(child<QLabel>(&dialog, u"systemHelpLabel"_s)->text(),
+                 u"Choose the system action for this button."_s);
         QCOMPARE(child<QPushButton>(&dialog, u"systemLockButton"_s)->text(), u"Lock PC"_s);
         QCOMPARE(child<QPushButton>(&dialog, u"systemLogoffButton"_s)->text(), u"Sign out"_s);
         QCOMPARE(child<QPushButton>(&dialog, u"systemShutdownButton"_s)->text(), u"Shut down PC"_s);
@@ -177,20 +205,41 @@ private Q_SLOTS:
     }
 
     void test_dialog_types_into_its_own_area() {
+        // The text is typed on a thread of its own; what the dialog looks like meanwhile is read on the
+        // GUI thread, at the moment of typing.
         QStringList typed;
         QWidget* focus_when_typing = nullptr;
+        bool typing_shown = false;
+        bool closed_while_typing = true;
         InsertTextTestDialog* dialog_pointer = nullptr;
         InsertTextTestDialog dialog(u"olá mundo"_s, nullptr, [&](const QString& text) {
-            typed.append(text);
-            focus_when_typing = dialog_pointer->focusWidget();
+            QMetaObject::invokeMethod(
+                dialog_pointer,
+                [&] {
+                    typed.append(text);
+                    focus_when_typing = dialog_pointer->focusWidget();
+                    auto* test = child<QPushButton>(dialog_pointer, u"insertTextTestButton"_s);
+                    auto* close = child<QPushButton>(dialog_pointer, u"insertTextCloseButton"_s);
+                    typing_shown = dialog_pointer->is_typing() && !test->isEnabled() && !close->isEnabled();
+                    // Keystrokes on their way must not land in the next window: no closing meanwhile.
+                    dialog_pointer->reject();
+                    closed_while_typing = !dialog_pointer->isVisible();
+                },
+                Qt::BlockingQueuedConnection);
         });
         dialog_pointer = &dialog;
         dialog.show();
         auto* area = child<QPlainTextEdit>(&dialog, u"insertTextTestArea"_s);
         QCOMPARE(area->placeholderText(), u"O texto será inserido aqui ao clicar em Testar"_s);
+        QSignalSpy finished(&dialog, &InsertTextTestDialog::typing_finished);
         QTest::mouseClick(child<QPushButton>(&dialog, u"insertTextTestButton"_s), Qt::LeftButton);
+        QVERIFY(finished.wait());
         QCOMPARE(typed, QStringList{u"olá mundo"_s});
         QCOMPARE(focus_when_typing, area);
+        QVERIFY(typing_shown);
+        QVERIFY(!closed_while_typing);
+        QVERIFY(!dialog.is_typing());
+        QVERIFY(child<QPushButton>(&dialog, u"insertTextTestButton"_s)->isEnabled());
 
         area->setPlainText(u"algo"_s);
         QTest::mouseClick(child<QPushButton>(&dialog, u"insertTextClearButton"_s), Qt::LeftButton);
@@ -208,6 +257,66 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.reject();
+    }
+
+    void program_chooser_lists_programs_and_desktop_entries_data() {
+        QTest::addColumn<QString>("filter_key");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("programs and shortcuts")
+            << u"file_dialog.shortcuts_programs"_s
+            << QStringList{u"app.desktop"_s, u"pasta"_s, u"script.sh"_s, u"tool"_s};
+        QTest::newRow("shortcuts") << u"file_dialog.shortcuts"_s << QStringList{u"app.desktop"_s, u"pasta"_s};
+        QTest::newRow("programs") << u"file_dialog.programs"_s
+                                  << QStringList{u"pasta"_s, u"script.sh"_s, u"tool"_s};
+        QTest::newRow("all files") << u"file_dialog.all_files"_s
+                                   << QStringList{u"app.desktop"_s, u"notas.txt"_s, u"pasta"_s,
+                                                  u"script.sh"_s, u"tool"_s};
+    }
+
+    void program_chooser_lists_programs_and_desktop_entries() {
+        QFETCH(QString, filter_key);
+        QFETCH(QStringList, listed);
+        const QString folder = store_.path() + u"/escolha"_s;
+        QVERIFY(QDir().mkpath(folder + u"/pasta"_s));
+        write_file(folder + u"/tool"_s, "#!/bin/sh\n", true);
+        write_file(folder + u"/script.sh"_s, "#!/bin/sh\n", true);
+        write_file(folder + u"/notas.txt"_s, "texto");
+        write_file(folder + u"/app.desktop"_s, "[Desktop Entry]\nType=Application\nName=App\nExec=tool\n");
+
+        FileChoiceRequest request;
+        request.name_filters = {t(u"file_dialog.shortcuts_programs"_s), t(u"file_dialog.shortcuts"_s),
+                                t(u"file_dialog.programs"_s), t(u"file_dialog.all_files"_s)};
+        request.selected_filter = request.name_filters.first();
+        request.program_filters = {t(u"file_dialog.shortcuts_programs"_s)};
+        request.executable_filters = {t(u"file_dialog.programs"_s)};
+        ThemedFileDialog dialog(nullptr, u"Escolher"_s, folder);
+        configure_file_dialog(dialog, request);
+        dialog.selectNameFilter(t(filter_key));
+        QTRY_COMPARE(listed_names(dialog, folder), listed);
+        // The shown names say what is listed, without a pattern that would say otherwise.
+        auto* types = dialog.findChild<QComboBox*>(u"fileTypeCombo"_s);
+        QVERIFY(types);
+        QCOMPARE(types->itemText(0), u"Programas e atalhos"_s);
+        QCOMPARE(types->itemText(1), u"Atalhos de aplicativos"_s);
+    }
+
+    void choosing_another_filter_lists_again() {
+        const QString folder = store_.path();
+        write_file(folder + u"/tool"_s, "#!/bin/sh\n", true);
+        write_file(folder + u"/notas.txt"_s, "texto");
+        FileChoiceRequest request;
+        request.name_filters = {t(u"file_dialog.programs"_s), t(u"file_dialog.all_files"_s)};
+        request.selected_filter = request.name_filters.first();
+        request.executable_filters = {t(u"file_dialog.programs"_s)};
+        ThemedFileDialog dialog(nullptr, u"Escolher"_s, folder);
+        configure_file_dialog(dialog, request);
+        dialog.show();
+        QTRY_VERIFY(listed_names(dialog, folder).contains(u"tool"_s));
+        QVERIFY(!listed_names(dialog, folder).contains(u"notas.txt"_s));
+        auto* types = dialog.findChild<QComboBox*>(u"fileTypeCombo"_s);
+        QVERIFY(types);
+        types->setCurrentIndex(1);  // as the user picks it, which tells the dialog
+        QTRY_VERIFY(listed_names(dialog, folder).contains(u"notas.txt"_s));
     }
 };
 

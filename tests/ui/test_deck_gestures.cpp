@@ -272,7 +272,7 @@ private Q_SLOTS:
     }
 
     void dropped_items_configure_the_button_data() {
-        QTest::addColumn<QString>("item");  // "file", "folder", "script", "marked text", "url"
+        QTest::addColumn<QString>("item");  // "file", "folder", "script", "marked text", "url", "desktop entry"
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
         QTest::newRow("file") << u"file"_s << model::ACTION_TYPE_OPEN_FILE << u"notas"_s;
@@ -280,6 +280,8 @@ private Q_SLOTS:
         QTest::newRow("program") << u"script"_s << model::ACTION_TYPE_OPEN_PROGRAM << u"backup"_s;
         QTest::newRow("executable text") << u"marked text"_s << model::ACTION_TYPE_OPEN_FILE << u"leia"_s;
         QTest::newRow("web address") << u"url"_s << model::ACTION_TYPE_OPEN_URL << u"example.com"_s;
+        QTest::newRow("application entry") << u"desktop entry"_s << model::ACTION_TYPE_OPEN_PROGRAM
+                                           << u"Editor de texto"_s;
     }
 
     void dropped_items_configure_the_button() {
@@ -309,6 +311,15 @@ private Q_SLOTS:
             file.write("#!/bin/sh\nexit 0\n");
             file.close();
             QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+            url = QUrl::fromLocalFile(path);
+            expected_value = path;
+        } else if (item == u"desktop entry"_s) {
+            // An application's entry, as a file manager drags it from the applications folder.
+            const QString path = home.filePath(u"org.exemplo.Editor.desktop"_s);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Desktop Entry]\nType=Application\nName=Editor de texto\nExec=editor %F\n");
+            file.close();
             url = QUrl::fromLocalFile(path);
             expected_value = path;
         } else {

@@ -5,7 +5,9 @@
 #include "icons/custom_icons.h"
 #include "icons/generated_assets.h"
 #include "icons/local_http_server.h"
+#include "icons/official_icons.h"
 #include "model/action_types.h"
+#include "model/icon_templates.h"
 #include "store/button_configuration.h"
 #include "ui/config/favicon_fetch.h"
 #include "ui/config/studio_button_pictures.h"
@@ -107,7 +109,10 @@ private Q_SLOTS:
         QTRY_COMPARE(active_favicon_fetch_count(), 0);
         QCOMPARE(saved_, 0);
         QCOMPARE(icon_of(id), icon_after_change);
-        QVERIFY(!QFile::exists(icons::generated_automatic_icon_path_for_button(id)));
+        // The automatic picture is still the text drawing, not the downloaded icon.
+        QFile automatic(icons::generated_automatic_icon_path_for_button(id));
+        QVERIFY(automatic.open(QIODevice::ReadOnly));
+        QCOMPARE(automatic.readAll(), icons::official_icon_png(model::icon_ids::ICON_TEXT));
     }
 
     void a_site_without_favicon_leaves_the_icon() {

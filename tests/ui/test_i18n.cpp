@@ -39,9 +39,12 @@ const QStringList EXPECTED_KEYS = {
     u"settings.theme.dark_oled_help"_s, u"settings.about"_s, u"about.title"_s, u"about.version"_s,
     u"privacy.title"_s, u"privacy.analytics.label"_s, u"privacy.analytics.help"_s, u"common.close"_s,
     u"common.cancel"_s, u"common.retry"_s, u"common.ok_understood"_s, u"common.done"_s, u"common.select"_s,
-    u"common.save"_s, u"common.choose"_s, u"common.clear"_s, u"common.test"_s, u"studio.organize"_s,
+    u"common.save"_s, u"common.choose"_s, u"common.clear"_s, u"common.test"_s,
+    u"common.not_available_yet"_s, u"studio.organize"_s,
     u"studio.finish"_s, u"studio.account"_s, u"studio.qr_code"_s, u"connection.none"_s, u"connection.one"_s,
-    u"connection.many"_s, u"button.configure"_s, u"button.edit"_s, u"button.clear"_s, u"button.empty"_s,
+    u"connection.many"_s,
+    u"connection.port_in_use"_s, u"connection.icon_port_in_use"_s, u"connection.server_unavailable"_s,
+    u"button.configure"_s, u"button.edit"_s, u"button.clear"_s, u"button.empty"_s,
     u"button.generic"_s, u"button.current_actions"_s, u"button.change_icon"_s, u"button.restore_icon"_s,
     u"button.save_name"_s, u"button.name"_s, u"button.auto_name"_s, u"button.appearance"_s,
     u"button.name_section"_s, u"button.current_state"_s, u"button.choose_action"_s, u"button.what_should_do"_s,
@@ -75,9 +78,11 @@ const QStringList EXPECTED_KEYS = {
     u"shortcut.combined_step"_s, u"shortcut.combine_hint"_s, u"shortcut.combine_unavailable"_s,
     u"shortcut.save_macro"_s, u"shortcut.macro_empty"_s, u"shortcut.invalid_key"_s,
     u"shortcut.too_many_keys"_s, u"shortcut.configured_steps"_s, u"shortcut.no_steps"_s,
+    u"shortcut.step_accessible"_s, u"shortcut.keypad"_s,
     u"installed_app.title"_s, u"installed_app.search"_s, u"installed_app.loading"_s,
     u"installed_app.load_error"_s, u"installed_app.none"_s, u"installed_app.found"_s,
     u"installed_app.no_match"_s, u"installed_app.shown"_s, u"panel.rename"_s, u"panel.delete"_s,
+    u"panel.delete_only_panel"_s, u"panel.limit_reached"_s,
     u"panel.empty"_s, u"panel.templates"_s, u"panel.templates.subtitle"_s, u"panel.template.create"_s,
     u"panel.template.create_error"_s, u"panel.template.system.name"_s, u"panel.template.system.description"_s,
     u"panel.template.multimedia.name"_s, u"panel.template.multimedia.description"_s,
@@ -101,12 +106,16 @@ const QStringList EXPECTED_KEYS = {
     // Backup to a file and restore from one.
     u"studio.backup_menu"_s, u"studio.backup_menu_help"_s, u"backup.export_file"_s, u"backup.import_file"_s,
     u"backup.file_filter"_s,
+    // Accessible names and hints of the deck grid and the tab bar's controls.
+    u"button.grid"_s, u"button.organize_hint"_s, u"panel.tabs"_s, u"panel.previous_page"_s,
+    u"panel.next_page"_s, u"panel.add"_s,
     // Why a Wayland desktop asks for the keyboard.
     u"keyboard_permission.title"_s, u"keyboard_permission.text"_s,
 };
 
 const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s, u"name"_s,
-                                            u"limit"_s,   u"target"_s, u"scenes"_s};
+                                            u"limit"_s,   u"target"_s, u"scenes"_s,
+                                            u"port"_s};  // the port another program holds
 
 // Counts the writes to the settings table, so a test can tell a write-back from a plain read.
 void start_counting_setting_writes() {

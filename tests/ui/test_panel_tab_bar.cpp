@@ -202,11 +202,39 @@ private Q_SLOTS:
         QVERIFY(name.startsWith(tab->text()));
         QVERIFY(!tab->text().endsWith(u' '));
         QVERIFY(!tab->text().contains(u'…'));
-        const QFontMetrics metrics(panel_tab_font(fixture.bar->font()));
+        // Measured in the font the active tab draws its name in: the bold one of its style.
+        QVERIFY(tab->font().bold());
+        const QFontMetrics metrics(tab->font());
         QVERIFY(metrics.horizontalAdvance(tab->text()) <= PANEL_TAB_NAME_WIDTH);
         // One more character would not fit.
         QVERIFY(metrics.horizontalAdvance(name.left(tab->text().size() + 1)) > PANEL_TAB_NAME_WIDTH ||
                 name.at(tab->text().size()).isSpace());
+    }
+
+    void a_name_is_cut_in_the_font_of_its_tab_state() {
+        // Fits 100 pixels in the normal tab font, not in the bold one.
+        const QFont normal = panel_tab_font(QApplication::font());
+        QString name = u"Mmmmmmmmmmmmmmmmmmmm"_s;
+        while (QFontMetrics(normal).horizontalAdvance(name) > PANEL_TAB_NAME_WIDTH) name.chop(1);
+        QVERIFY(QFontMetrics(panel_tab_text_font(QApplication::font(), true)).horizontalAdvance(name) >
+                PANEL_TAB_NAME_WIDTH);
+        store::rename_tab(first_panel_id(), name);
+        const qint64 second = store::create_tab(u"Outro"_s, 6);
+        BarFixture fixture;
+        PanelTabButton* tab = fixture.tab(first_panel_id());
+        const auto drawn_width = [tab] { return QFontMetrics(tab->font()).horizontalAdvance(tab->text()); };
+        // Active: bold, so shorter than the stored name, and it fits the tab's text area.
+        QVERIFY(tab->font().bold());
+        QVERIFY(tab->text().size() < name.size());
+        QVERIFY(drawn_width() <= PANEL_TAB_NAME_WIDTH);
+        // Another panel chosen: the tab is drawn normally again and shows the whole name.
+        fixture.bar->select_tab(second);
+        QVERIFY(!tab->font().bold());
+        QCOMPARE(tab->text(), name);
+        QVERIFY(drawn_width() <= PANEL_TAB_NAME_WIDTH);
+        fixture.bar->select_tab(first_panel_id());
+        QVERIFY(tab->font().bold());
+        QVERIFY(drawn_width() <= PANEL_TAB_NAME_WIDTH);
     }
 
     void adding_an_empty_panel_data() {
@@ -301,6 +329,52 @@ private Q_SLOTS:
         QVERIFY(!stored.isEmpty());
         QVERIFY(stored.size() < 40);
         QCOMPARE(stored, fixture.bar->clamp_panel_name_to_tab_width(QString(40, u'W')));
+    }
+
+    void disabled_menu_entries_look_disabled_and_say_why() {
+        set_language_preference(LANGUAGE_PT_BR);
+        BarFixture fixture;
+        QMenu* menu = fixture.add_menu();
+        QVERIFY(menu != nullptr);
+        QVERIFY(menu->toolTipsVisible());
+        QAction* empty = menu->findChild<QAction*>(u"AddPanelMenuEmpty"_s);
+        QAction* templates = menu->findChild<QAction*>(u"AddPanelMenuTemplates"_s);
+        QVERIFY(empty->isEnabled());
+        QVERIFY(!templates->isEnabled());
+        QCOMPARE(templates->toolTip(), u"Ainda não disponível nesta versão."_s);
+        // Drawn with the muted colour: its darkest pixel is clearly lighter than the usable entry's.
+        QTRY_VERIFY(menu->isVisible());
+        const QImage drawn = menu->grab().toImage();
+        const auto darkest = [&drawn, menu](QAction* action) {
+            const QRect area = menu->actionGeometry(action);
+            int lightness = 255;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x)
+                    lightness = std::min(lightness, drawn.pixelColor(x, y).lightness());
+            }
+            return lightness;
+        };
+        QVERIFY2(darkest(templates) > darkest(empty) + 30,
+                 qPrintable(u"%1 vs %2"_s.arg(darkest(templates)).arg(darkest(empty))));
+        menu->close();
+
+        QMenu* tab_menu = fixture.tab_menu(first_panel_id());
+        QVERIFY(tab_menu->toolTipsVisible());
+        QCOMPARE(tab_menu->findChild<QAction*>(u"PanelTabMenuDelete"_s)->toolTip(),
+                 u"O único painel não pode ser excluído."_s);
+        QVERIFY(tab_menu->findChild<QAction*>(u"PanelTabMenuRename"_s)->toolTip().isEmpty() ||
+                tab_menu->findChild<QAction*>(u"PanelTabMenuRename"_s)->toolTip() == u"Renomear painel"_s);
+    }
+
+    void a_full_bar_says_why_no_panel_can_be_added() {
+        set_language_preference(LANGUAGE_PT_BR);
+        while (store::get_tabs().size() < MAX_PANELS)
+            store::create_tab(u"P%1"_s.arg(store::get_tabs().size() + 1), 6);
+        BarFixture fixture;
+        QMenu* menu = fixture.add_menu();
+        QAction* empty = menu->findChild<QAction*>(u"AddPanelMenuEmpty"_s);
+        QVERIFY(!empty->isEnabled());
+        QCOMPARE(empty->toolTip(), u"Limite de 20 painéis atingido."_s);
     }
 
     void a_single_panel_cannot_be_deleted_or_dragged() {

@@ -7,6 +7,7 @@
 #include "store/settings.h"
 #include "ui/i18n/placeholders.h"
 #include "ui/theme/app_icon.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/theme_manager.h"
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void app_icon_from_file_data();
     void app_icon_from_file();
     void app_icon_is_not_applied_when_missing();
+    void status_marks_are_drawn_in_colour_data();
+    void status_marks_are_drawn_in_colour();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -512,14 +515,87 @@ void TestTheme::app_icon_from_file() {
 }
 
 void TestTheme::app_icon_is_not_applied_when_missing() {
+    // Without an icon file next to the program, windows and the tray get the compiled-in Studio icon.
     QVERIFY(windows_app_icon_file().endsWith(u"/branding/app_icon/windows/nuvero_studio.ico"_s));
     if (QFileInfo::exists(windows_app_icon_file())) QSKIP("an icon is installed next to this build");
     QWidget window;
-    const qint64 before = window.windowIcon().cacheKey();
     apply_app_icon(&window);
-    QCOMPARE(window.windowIcon().cacheKey(), before);
-    QVERIFY(load_app_icon().isNull());
+    const QIcon icon = window.windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.cacheKey(), window.windowIcon().cacheKey());
+    for (const int size : {16, 22, 32, 48, 64, 128, 256}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    }
+    QVERIFY(!load_app_icon().isNull());
+    // The drawing is the packaged SVG's: transparent around the phone, its indigo body, its dark screen.
+    const QImage drawn = builtin_app_icon().pixmap(128, 128).toImage();
+    QCOMPARE(drawn.size(), QSize(128, 128));
+    QCOMPARE(drawn.pixelColor(4, 64).alpha(), 0);
+    const QColor body = drawn.pixelColor(32, 64);
+    QVERIFY2(body.alpha() == 255 && body.blue() > 150 && body.blue() > body.red() + 40,
+             qPrintable(body.name()));
+    QCOMPARE(drawn.pixelColor(38, 64), QColor(u"#111827"_s));
     apply_app_icon(nullptr);
+}
+
+namespace {
+
+// How many pixels of `image` are close to `colour`.
+int pixels_near(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < 40 && std::abs(pixel.green() - colour.green()) < 40 &&
+                std::abs(pixel.blue() - colour.blue()) < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+void TestTheme::status_marks_are_drawn_in_colour_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("mark");  // invalid: no mark is drawn
+    QTest::addColumn<QColor>("ink");   // a second colour inside the mark, when it has one
+    QTest::newRow("no phone") << u"🔴 Nenhum celular conectado"_s << QColor(u"#dc2626"_s) << QColor();
+    QTest::newRow("phones") << u"🟢 3 phones connected"_s << QColor(u"#16a34a"_s) << QColor();
+    QTest::newRow("paired") << u"✅ 1 celular conectado"_s << QColor(u"#22c55e"_s) << QColor(Qt::white);
+    QTest::newRow("warning") << u"⚠️ Porta 8765 em uso"_s << QColor(u"#f59e0b"_s) << QColor();
+    QTest::newRow("plain text") << u"Aguardando conexão do celular..."_s << QColor() << QColor();
+}
+
+void TestTheme::status_marks_are_drawn_in_colour() {
+    QFETCH(QString, text);
+    QFETCH(QColor, mark);
+    QFETCH(QColor, ink);
+    QWidget page;
+    page.setStyleSheet(u"QWidget { background-color: #000000; }"_s);
+    auto* layout = new QVBoxLayout(&page);
+    auto* label = new MarkedLabel(text, &page);
+    label->setStyleSheet(styles::status_text());
+    layout->addWidget(label);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(label->text(), text);  // read out and compared whole
+    const QImage drawn = label->grab().toImage();
+    const int mark_side = label->fontMetrics().height() * 8 / 10;
+    if (!mark.isValid()) {
+        QCOMPARE(leading_status_mark(text), StatusMark::None);
+        for (const char* colour : {"#dc2626", "#16a34a", "#22c55e", "#f59e0b"})
+            QCOMPARE(pixels_near(drawn, QColor(QLatin1String(colour))), 0);
+        return;
+    }
+    QVERIFY(leading_status_mark(text) != StatusMark::None);
+    // A filled shape about as large as the text line: far more than an outline or a glyph's box.
+    QVERIFY2(pixels_near(drawn, mark) > mark_side * mark_side / 3,
+             qPrintable(QString::number(pixels_near(drawn, mark))));
+    if (ink.isValid()) QVERIFY(pixels_near(drawn.copy(0, 0, mark_side + 4, drawn.height()), ink) > 0);
+    // The rest of the text follows the mark and fits the label.
+    QVERIFY(label->sizeHint().width() >=
+            label->fontMetrics().horizontalAdvance(text.mid(2).trimmed()) + mark_side);
 }
 
 QTEST_MAIN(TestTheme)

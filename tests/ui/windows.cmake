@@ -16,3 +16,9 @@ if(TARGET nuvero_ui)
   # Backup to a file and restore from one, from the screen's backup menu.
   nuvero_test(test_backup_file_actions SOURCES test_backup_file_actions.cpp windows_test_support.h DEPS nuvero_ui)
 endif()
+if(TARGET nuvero_ui)
+  # The update banner and the mandatory update dialog.
+  nuvero_test(test_update_banner SOURCES test_update_banner.cpp ../updates/update_test_server.h DEPS nuvero_ui Qt6::Network)
+  # A port another program holds at start, shown by the status area and the pairing dialog.
+  nuvero_test(test_link_problem SOURCES test_link_problem.cpp windows_test_support.h DEPS nuvero_ui nuvero_link)
+endif()

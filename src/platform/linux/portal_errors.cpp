@@ -76,6 +76,10 @@ QString keyboard_session_ended_message() {
     return u"A area de trabalho encerrou a sessao de controle do teclado; tente de novo"_s;
 }
 
+QString keyboard_shut_down_message() {
+    return u"O teclado do portal da area de trabalho ja foi encerrado com o Studio"_s;
+}
+
 QString keys_refused_message(const QString& error_name, const QString& error_text) {
     if (is_timeout(error_name)) return portal_no_answer_message(u"NotifyKeyboardKeysym"_s);
     return u"O portal da area de trabalho recusou as teclas (%1)"_s.arg(detail(error_name, error_text));

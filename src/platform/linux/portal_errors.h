@@ -17,6 +17,7 @@ QString keyboard_start_failed_message();
 QString permission_unanswered_message();
 QString permission_pending_message();
 QString keyboard_session_ended_message();
+QString keyboard_shut_down_message();
 QString keys_refused_message(const QString& error_name, const QString& error_text);
 
 }  // namespace nuvero::platform

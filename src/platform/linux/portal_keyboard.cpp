@@ -42,6 +42,12 @@ KeyboardOutcome outcome_of(const std::optional<QString>& error) {
     return error ? KeyboardOutcome::failure(*error) : KeyboardOutcome::success();
 }
 
+// Why a press got no session; after the shut-down there is no keyboard at all.
+KeyboardOutcome refusal(const QString& reason) {
+    if (reason == keyboard_shut_down_message()) return KeyboardOutcome::unavailable(reason);
+    return KeyboardOutcome::failure(reason);
+}
+
 KeyboardOutcome unexpected(const char* what) {
     return KeyboardOutcome::failure(
         u"Erro inesperado no teclado do portal: %1"_s.arg(QString::fromUtf8(what)));
@@ -79,7 +85,7 @@ public:
         if (events.isEmpty()) return KeyboardOutcome::success();
         QString session;
         if (const std::optional<QString> refused = session_for_press(session)) {
-            return KeyboardOutcome::failure(*refused);
+            return refusal(*refused);
         }
         return outcome_of(send(session, events));
     }
@@ -89,7 +95,7 @@ public:
         if (!keysym) return KeyboardOutcome::failure(u"Tecla desconhecida: "_s + key);
         QString session;
         if (const std::optional<QString> refused = session_for_press(session)) {
-            return KeyboardOutcome::failure(*refused);
+            return refusal(*refused);
         }
         if (const std::optional<QString> error = send(session, {{*keysym, true}})) {
             return KeyboardOutcome::failure(*error);
@@ -115,7 +121,8 @@ public:
         return outcome_of(send(session, {{*keysym, false}}));
     }
 
-    // Ends the session and the portal thread; later operations fail. Never on the portal thread.
+    // Ends the session and the portal thread; later operations report the keyboard unavailable. Never on
+    // the portal thread.
     void stop() noexcept {
         std::unique_ptr<QThread> thread;
         RemoteDesktopSession* session = nullptr;
@@ -144,7 +151,7 @@ private:
     // The session to send to, or why there is none. Starts one when none is ready and none is starting.
     std::optional<QString> session_for_press(QString& session) {
         std::unique_lock lock(mutex_);
-        if (stopping_) return keyboard_session_ended_message();
+        if (stopping_) return keyboard_shut_down_message();
         if (!ended_session_.isEmpty()) {
             // The desktop ended the session since the last press: said once, then the next press starts anew.
             ended_session_.clear();
@@ -165,7 +172,7 @@ private:
             starter && !on_gui_thread() ? timeouts_.call * 3 + timeouts_.permission : timeouts_.call;
         const bool finished =
             changed_.wait_for(lock, wait, [&] { return stopping_ || starts_finished_ >= awaited; });
-        if (stopping_) return keyboard_session_ended_message();
+        if (stopping_) return keyboard_shut_down_message();
         if (!finished) return permission_pending_message();
         if (phase_ == Phase::Ready) {
             session = session_;
@@ -193,10 +200,6 @@ private:
                 });
             session_object_->moveToThread(thread_.get());
             thread_->start();
-            // The session ends with the application, while the bus is still there.
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [weak] {
-                if (const std::shared_ptr<Engine> engine = weak.lock()) engine->stop();
-            });
         }
         phase_ = Phase::Starting;
         const quint64 start = ++starts_begun_;
@@ -308,6 +311,10 @@ KeyboardOutcome PortalKeyboard::key_down(const QString& key) {
 
 KeyboardOutcome PortalKeyboard::key_up(const QString& key) {
     return guarded([&] { return engine_->key_up(key); });
+}
+
+void PortalKeyboard::shut_down() {
+    engine_->stop();
 }
 
 }  // namespace nuvero::platform

@@ -44,6 +44,8 @@ public:
     KeyboardOutcome type_text(const QString& text) override;
     KeyboardOutcome key_down(const QString& key) override;
     KeyboardOutcome key_up(const QString& key) override;
+    // Ends the portal session (the desktop releases its keys) and the portal thread.
+    void shut_down() override;
 
 private:
     class Engine;

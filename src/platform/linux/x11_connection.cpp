@@ -3,7 +3,10 @@
 
 #include <QtGlobal>
 
+#include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include <X11/Xlib.h>
@@ -22,14 +25,24 @@ struct ConnectionTrouble {
 };
 
 // The Studio's own connections and what went wrong on each. Xlib calls its handlers with the display only.
+struct ConnectionRegistry {
+    std::mutex mutex;
+    std::unordered_map<Display*, ConnectionTrouble> connections;
+};
+
+// Never destroyed: the process-wide error handler below and connections opened by threads that are
+// still running at exit use it until the very end, after static objects have been torn down.
+ConnectionRegistry& connection_registry() {
+    static ConnectionRegistry* const registry = new ConnectionRegistry;
+    return *registry;
+}
+
 std::mutex& registry_mutex() {
-    static std::mutex mutex;
-    return mutex;
+    return connection_registry().mutex;
 }
 
 std::unordered_map<Display*, ConnectionTrouble>& registry() {
-    static std::unordered_map<Display*, ConnectionTrouble> connections;
-    return connections;
+    return connection_registry().connections;
 }
 
 XIOErrorHandler previous_io_error_handler = nullptr;
@@ -71,6 +84,20 @@ void install_io_error_guard() {
     std::call_once(once, [] { previous_io_error_handler = XSetIOErrorHandler(on_io_error); });
 }
 
+// A busy server takes new clients late: its queue of waiting ones can be full for a moment (connect
+// answers EAGAIN) or it drops a client in the middle of the greeting (ECONNRESET). Try again for up to
+// about a tenth of a second before calling it unreachable; the pauses happen only while it turns us away.
+Display* open_display(const QByteArray& name) {
+    constexpr int ATTEMPTS = 7;
+    for (int attempt = 0;; ++attempt) {
+        errno = 0;
+        Display* display = XOpenDisplay(name.constData());
+        const bool busy = errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNRESET || errno == EINTR;
+        if (display != nullptr || !busy || attempt + 1 == ATTEMPTS) return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 << attempt));
+    }
+}
+
 QString no_display_reason() {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return u"Nenhuma tela X11 disponivel: sessao Wayland sem XWayland (DISPLAY nao definido)"_s;
@@ -88,7 +115,7 @@ X11Connection::X11Connection(const QString& display_name)
     }
     install_io_error_guard();
     const QByteArray name = name_.toLocal8Bit();
-    Display* display = XOpenDisplay(name.constData());
+    Display* display = open_display(name);
     if (!display) {
         error_ = u"Nenhuma tela X11 disponivel: nao foi possivel conectar a %1"_s.arg(name_);
         return;

@@ -16,8 +16,9 @@ namespace {
 constexpr quint32 UNICODE_KEYSYM_BASE = 0x1000000;
 constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
+// Never destroyed: presses still running at exit may look names up after static objects are gone.
 const QHash<QString, quint32>& named_keys() {
-    static const QHash<QString, quint32> keys{
+    static const auto* const keys = new QHash<QString, quint32>{
         {u"ctrl"_s, XK_Control_L},    {u"shift"_s, XK_Shift_L},       {u"alt"_s, XK_Alt_L},
         {u"win"_s, XK_Super_L},       {u"enter"_s, XK_Return},        {u"esc"_s, XK_Escape},
         {u"tab"_s, XK_Tab},           {u"backspace"_s, XK_BackSpace}, {u"capslock"_s, XK_Caps_Lock},
@@ -27,7 +28,7 @@ const QHash<QString, quint32>& named_keys() {
         {u"left"_s, XK_Left},         {u"right"_s, XK_Right},         {u"printscreen"_s, XK_Print},
         {u"scrolllock"_s, XK_Scroll_Lock}, {u"pause"_s, XK_Pause},    {u"numlock"_s, XK_Num_Lock},
     };
-    return keys;
+    return *keys;
 }
 
 std::optional<quint32> function_key(const QString& key) {

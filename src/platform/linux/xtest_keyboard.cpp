@@ -47,22 +47,30 @@ public:
         : display_name_(display_name), spares_(settle_time) {}
 
     ~Engine() {
+        try {
+            shut_down();
+        } catch (...) {
+            // Going away: a keymap left with a lent symbol on a spare key is harmless.
+        }
+    }
+
+    void shut_down() {
         {
             std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            // From here on no operation starts, so the restorer thread is no longer started either.
             stopping_ = true;
         }
         wake_.notify_all();
         if (restorer_.joinable()) restorer_.join();
-        try {
-            std::lock_guard lock(mutex_);
-            restore(spares_.restorable());
-        } catch (...) {
-            // Shutting down: a keymap left with a lent symbol on a spare key is harmless.
-        }
+        std::lock_guard lock(mutex_);
+        release_held_keys();
+        restore(spares_.restorable());
     }
 
     KeyboardOutcome type_text(const QString& text) {
         std::unique_lock lock(mutex_);
+        if (stopping_) return shut_down_outcome();
         X11Connection connection(display_name_);
         if (const std::optional<KeyboardOutcome> refused = unusable(connection)) return *refused;
         Display* display = connection.display();
@@ -109,6 +117,7 @@ public:
         const std::optional<quint32> keysym = keysym_for_key_name(key);
         if (!keysym) return KeyboardOutcome::failure(u"Tecla desconhecida: "_s + key);
         std::unique_lock lock(mutex_);
+        if (stopping_) return shut_down_outcome();
         X11Connection connection(display_name_);
         if (const std::optional<KeyboardOutcome> refused = unusable(connection)) return *refused;
         const X11Keymap keymap = read_keymap(connection);
@@ -142,6 +151,8 @@ public:
         const std::optional<quint32> keysym = keysym_for_key_name(key);
         if (!keysym) return KeyboardOutcome::failure(u"Tecla desconhecida: "_s + key);
         std::unique_lock lock(mutex_);
+        // Keys still held were released at shutdown.
+        if (stopping_) return shut_down_outcome();
         std::optional<HeldKey> held;
         if (const auto found = held_.find(key); found != held_.end()) {
             held = found->takeLast();
@@ -183,6 +194,26 @@ private:
         int keycode = 0;
         bool lent = false;  // a spare keycode lent for this press
     };
+
+    static KeyboardOutcome shut_down_outcome() {
+        return KeyboardOutcome::unavailable(u"O teclado simulado foi encerrado com o Studio"_s);
+    }
+
+    // Releases every key a key_down left pressed (a macro cut short by the exit). Lock held.
+    void release_held_keys() {
+        if (held_.isEmpty()) return;
+        X11Connection connection(display_name_);
+        for (const QList<HeldKey>& keys : std::as_const(held_)) {
+            for (const HeldKey& key : keys) {
+                if (connection.opened()) {
+                    XTestFakeKeyEvent(connection.display(), uint(key.keycode), False, CurrentTime);
+                }
+                if (key.lent) spares_.release(key.keycode, Clock::now());
+            }
+        }
+        held_.clear();
+        if (connection.opened()) (void)connection.sync();
+    }
 
     // Why nothing can be sent through the connection, or nothing when it is usable.
     static std::optional<KeyboardOutcome> unusable(X11Connection& connection) {
@@ -309,6 +340,14 @@ XTestKeyboard::XTestKeyboard(const QString& display_name, std::chrono::milliseco
     : engine_(std::make_unique<Engine>(display_name, settle_time)) {}
 
 XTestKeyboard::~XTestKeyboard() = default;
+
+void XTestKeyboard::shut_down() {
+    try {
+        engine_->shut_down();
+    } catch (...) {
+        // At exit there is nobody to tell; a lent symbol left on a spare key is harmless.
+    }
+}
 
 KeyboardOutcome XTestKeyboard::type_text(const QString& text) {
     try {

@@ -6,7 +6,8 @@
 // spare keycode. A character that no key of the active group gives, alone or with Shift, is typed on a
 // spare keycode (one without symbols) mapped to it for the moment; the keycode gets its empty mapping back
 // once it has rested unused for the settle time, so windows that handle events late still translate them
-// with the right symbol. Without a display or XTEST every operation reports the keyboard unavailable.
+// with the right symbol, and at shut_down() at the latest. Without a display or XTEST every operation
+// reports the keyboard unavailable.
 
 #include "platform/keyboard_injector.h"
 
@@ -24,7 +25,7 @@ public:
     // `display_name` empty: $DISPLAY, read at each use.
     explicit XTestKeyboard(const QString& display_name = {},
                            std::chrono::milliseconds settle_time = DEFAULT_SETTLE_TIME);
-    // Gives every lent keycode that is not held down its empty mapping back.
+    // Shuts down (below) if that has not been done yet.
     ~XTestKeyboard() override;
     XTestKeyboard(const XTestKeyboard&) = delete;
     XTestKeyboard& operator=(const XTestKeyboard&) = delete;
@@ -32,6 +33,9 @@ public:
     KeyboardOutcome type_text(const QString& text) override;
     KeyboardOutcome key_down(const QString& key) override;
     KeyboardOutcome key_up(const QString& key) override;
+    // Releases the keys still held down, gives every lent keycode its empty mapping back at once and
+    // stops the restorer thread.
+    void shut_down() override;
 
 private:
     class Engine;

@@ -39,6 +39,8 @@ void ButtonConfigDialog::choose_program() {
     request.name_filters = {t(u"file_dialog.shortcuts_programs"_s), t(u"file_dialog.shortcuts"_s),
                             t(u"file_dialog.programs"_s), t(u"file_dialog.all_files"_s)};
     request.selected_filter = request.name_filters.first();
+    request.program_filters = {t(u"file_dialog.shortcuts_programs"_s)};
+    request.executable_filters = {t(u"file_dialog.programs"_s)};
     request.accept_label = t(u"common.choose"_s);
     request.file_name_label = t(u"file_dialog.program_or_shortcut"_s);
     request.sidebar = sidebar_of({request.start_folder, QDir::homePath()});
@@ -75,11 +77,18 @@ void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
     const DropTarget target = interpret_chosen_path(*path, *services_.pictures);
     if (target.kind == DROP_KIND_UNSUPPORTED) {
         shell::print_line(u"[BUTTON_CONFIG] UNSUPPORTED_ITEM="_s + target.reason);
+        // The user chose it on purpose: silence would read as the dialog being broken.
+        services_.prompts.show_unusable_item(this, target.reason);
         return;
     }
     std::optional<model::Action> link;
-    if (!store_change([&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); }))
+    QString refusal;
+    if (!store_change(
+            [&] { link = configure_button_from_drop_target(*services_.pictures, button_id_, target); },
+            &refusal)) {
+        services_.prompts.show_unusable_item(this, refusal);
         return;
+    }
     if (link) services_.fetch_favicon(button_id_, link->value.value_or(QString()), saved_notifier());
     finish_saved();
 }

@@ -18,6 +18,7 @@
 #include "ui/i18n/translate.h"
 #include "ui/theme/app_icon.h"
 #include "ui/theme/styles.h"
+#include "ui/theme/text_fit.h"
 #include "ui/theme/title_bar.h"
 
 #include <QFrame>
@@ -260,8 +261,9 @@ QWidget* ButtonConfigDialog::build_right_panel() {
         {u"cardOpenFile"_s, u"button.action.open_file"_s, true, &ButtonConfigDialog::choose_file},
         {u"cardOpenUrl"_s, u"button.action.open_url"_s, true, &ButtonConfigDialog::enter_url},
         {u"cardInsertText"_s, u"button.action.insert_text"_s, true, &ButtonConfigDialog::enter_text},
-        {u"cardShortcut"_s, u"button.action.record_shortcut"_s, false, nullptr},
-        {u"cardMediaControl"_s, u"button.action.media_control"_s, false, nullptr},
+        {u"cardShortcut"_s, u"button.action.record_shortcut"_s, true, &ButtonConfigDialog::record_shortcut},
+        {u"cardMediaControl"_s, u"button.action.media_control"_s, true,
+         &ButtonConfigDialog::choose_media_control},
         {u"cardSystem"_s, u"button.action.system"_s, true, &ButtonConfigDialog::choose_system_action},
         {u"cardObs"_s, u"obs.title"_s, false, nullptr},
     };
@@ -284,6 +286,10 @@ QPushButton* ButtonConfigDialog::add_card(const QString& object_name, const QStr
     card->setDefault(false);
     card->setStyleSheet(config_styles::action_card());
     card->setEnabled(available);
+    // A disabled card says why, until its input exists.
+    if (!available) card->setToolTip(t(u"common.not_available_yet"_s));
+    // A name too long for one line ("Aplicativo instalado") goes on two rather than being cut.
+    set_fitted_button_text(card, t(text_key));
     return card;
 }
 
@@ -392,19 +398,25 @@ void ButtonConfigDialog::clear_button() {
     finish_saved();
 }
 
-bool ButtonConfigDialog::store_change(const std::function<void()>& change) noexcept {
+bool ButtonConfigDialog::store_change(const std::function<void()>& change, QString* refusal) noexcept {
+    QString message;
     try {
         change();
         return true;
     } catch (const model::ValidationError& error) {
-        shell::print_line(u"[BUTTON_CONFIG] REFUSED="_s + error.message());
+        message = error.message();
+        shell::print_line(u"[BUTTON_CONFIG] REFUSED="_s + message);
     } catch (const store::StoreError& error) {
-        shell::print_line(u"[BUTTON_CONFIG] STORE_ERROR="_s + error.message());
+        message = error.message();
+        shell::print_line(u"[BUTTON_CONFIG] STORE_ERROR="_s + message);
     } catch (const std::exception& error) {
-        shell::print_line(u"[BUTTON_CONFIG] ERROR="_s + QString::fromUtf8(error.what()));
+        message = QString::fromUtf8(error.what());
+        shell::print_line(u"[BUTTON_CONFIG] ERROR="_s + message);
     } catch (...) {
+        message = u"erro desconhecido"_s;
         shell::print_line(u"[BUTTON_CONFIG] ERROR=unknown"_s);
     }
+    if (refusal) *refusal = message;
     return false;
 }
 

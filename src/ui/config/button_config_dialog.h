@@ -56,10 +56,13 @@ private:
     void enter_url();
     void enter_text();
     void choose_system_action();
+    void record_shortcut();
+    void choose_media_control();
     void store_chosen_path(const std::optional<QString>& path);
 
-    // Runs one store change; a refusal or failure is logged and reported as false.
-    bool store_change(const std::function<void()>& change) noexcept;
+    // Runs one store change; a refusal or failure is logged and reported as false, its message in
+    // `refusal` when given.
+    bool store_change(const std::function<void()>& change, QString* refusal = nullptr) noexcept;
     // on_saved then the broadcast; the returned form outlives the dialog (for the favicon fetch).
     std::function<void()> saved_notifier() const;
     void notify_saved();

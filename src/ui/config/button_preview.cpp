@@ -3,6 +3,7 @@
 #include "icons/custom_icons.h"
 #include "model/icon_values.h"
 #include "ui/config/config_styles.h"
+#include "ui/deck/text_icon_fit.h"
 #include "ui/theme/styles.h"
 
 #include <QLabel>
@@ -11,6 +12,15 @@
 using namespace Qt::StringLiterals;
 
 namespace nuvero::ui {
+
+namespace {
+
+// Text icons: their preferred size, and the room the frame leaves them (190 wide less the margins).
+constexpr int TEXT_ICON_PIXEL_SIZE = 44;
+constexpr int TEXT_ICON_WIDTH = 190 - 2 * 14;
+constexpr int TEXT_ICON_HEIGHT = 90;
+
+}  // namespace
 
 ButtonPreview::ButtonPreview(QWidget* parent) : QFrame(parent) {
     setObjectName(u"ButtonPreviewFrame"_s);
@@ -51,7 +61,7 @@ void ButtonPreview::set_icon(const std::optional<QString>& icon_value, bool conf
             return;
         }
     }
-    icon_->setStyleSheet(styles::dialog_accent_text(44));
+    icon_->setStyleSheet(styles::dialog_accent_text(TEXT_ICON_PIXEL_SIZE));
     if (const auto marker = model::display_icon_for_legacy_marker(icon_value)) {
         icon_->setText(*marker);
     } else if (model::is_text_icon(icon_value)) {
@@ -59,6 +69,11 @@ void ButtonPreview::set_icon(const std::optional<QString>& icon_value, bool conf
     } else {
         icon_->setText(model::MISSING_IMAGE_GLYPH);
     }
+    // A long marker such as "OBS_SOURCE" is made smaller until it fits the frame, measured with the
+    // label's own font.
+    icon_->ensurePolished();
+    const int size = fitted_text_pixel_size(icon_->font(), icon_->text(), TEXT_ICON_WIDTH, TEXT_ICON_HEIGHT);
+    if (size < TEXT_ICON_PIXEL_SIZE) icon_->setStyleSheet(styles::dialog_accent_text(size));
 }
 
 void ButtonPreview::set_name(const QString& name) { name_->setText(name); }

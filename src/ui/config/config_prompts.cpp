@@ -3,11 +3,13 @@
 #include "model/action_types.h"
 #include "ui/config/insert_text_dialog.h"
 #include "ui/config/insert_text_test_dialog.h"
+#include "ui/config/program_file_filter.h"
 #include "ui/config/system_action_dialog.h"
 #include "ui/config/themed_file_dialog.h"
 #include "ui/config/url_input_dialog.h"
 #include "ui/i18n/translate.h"
 #include "ui/theme/styles.h"
+#include "ui/theme/text_fit.h"
 #include "ui/theme/title_bar.h"
 
 #include <QDir>
@@ -23,17 +25,7 @@ namespace {
 
 std::optional<QString> run_file_dialog(QWidget* parent, const FileChoiceRequest& request) {
     ThemedFileDialog dialog(parent, request.title, request.start_folder);
-    if (request.folders_only) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(request.name_filters);
-        if (!request.selected_filter.isEmpty()) dialog.selectNameFilter(request.selected_filter);
-    }
-    if (!request.accept_label.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.accept_label);
-    if (!request.file_name_label.isEmpty()) dialog.setLabelText(QFileDialog::FileName, request.file_name_label);
-    if (!request.sidebar.isEmpty()) dialog.setSidebarUrls(request.sidebar);
+    configure_file_dialog(dialog, request);
     apply_dark_title_bar(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
@@ -79,6 +71,7 @@ bool run_system_confirmation(QWidget* parent, const QString& system_action) {
     QPushButton* cancel = box.addButton(t(u"common.cancel"_s), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
+    let_buttons_fit_their_text(&box);
     apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
     box.exec();
     // Closing the box any other way counts as cancel.
@@ -95,6 +88,7 @@ bool run_clear_confirmation(QWidget* parent) {
     box.setInformativeText(t(u"button.clear.help"_s));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
+    let_buttons_fit_their_text(&box);
     apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
     return box.exec() == QMessageBox::Yes;
 }
@@ -107,11 +101,49 @@ void run_invalid_icon_box(QWidget* parent, const QString& message) {
     box.setWindowTitle(t(u"button.icon.invalid"_s));
     box.setText(message);
     box.setStandardButtons(QMessageBox::Ok);
+    let_buttons_fit_their_text(&box);
+    apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
+    box.exec();
+}
+
+// The box a dropped item that cannot be used gets, with the reason below its text.
+void run_unusable_item_box(QWidget* parent, const QString& reason) {
+    QMessageBox box(parent);
+    box.setObjectName(u"unusableItemBox"_s);
+    box.setIcon(QMessageBox::Warning);
+    box.setStyleSheet(styles::dialog());
+    box.setWindowTitle(u"Item não compatível"_s);
+    box.setText(u"Não foi possível identificar este item como aplicativo, arquivo ou pasta compatível."_s);
+    box.setInformativeText(reason);
+    QPushButton* understood = box.addButton(u"Entendi"_s, QMessageBox::AcceptRole);
+    box.setDefaultButton(understood);
+    box.setEscapeButton(understood);
+    let_buttons_fit_their_text(&box);
     apply_dark_title_bar_repeatedly(&box, MESSAGE_BOX_TITLE_BAR_DELAY_MS);
     box.exec();
 }
 
 }  // namespace
+
+void configure_file_dialog(QFileDialog& dialog, const FileChoiceRequest& request) {
+    if (request.folders_only) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (!request.program_filters.isEmpty() || !request.executable_filters.isEmpty()) {
+            // "(*)" would only confuse next to a name that says what is listed.
+            dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        }
+        dialog.setNameFilters(request.name_filters);
+        if (!request.selected_filter.isEmpty()) dialog.selectNameFilter(request.selected_filter);
+        install_program_file_filter(dialog, request.program_filters, request.executable_filters);
+    }
+    if (!request.accept_label.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.accept_label);
+    if (!request.file_name_label.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.file_name_label);
+    if (!request.sidebar.isEmpty()) dialog.setSidebarUrls(request.sidebar);
+}
 
 ConfigPrompts default_config_prompts() {
     ConfigPrompts prompts;
@@ -123,6 +155,7 @@ ConfigPrompts default_config_prompts() {
     prompts.confirm_system_action = run_system_confirmation;
     prompts.confirm_clear = run_clear_confirmation;
     prompts.show_invalid_icon = run_invalid_icon_box;
+    prompts.show_unusable_item = run_unusable_item_box;
     return prompts;
 }
 
@@ -136,6 +169,7 @@ ConfigPrompts with_default_prompts(ConfigPrompts prompts) {
     if (!prompts.confirm_system_action) prompts.confirm_system_action = defaults.confirm_system_action;
     if (!prompts.confirm_clear) prompts.confirm_clear = defaults.confirm_clear;
     if (!prompts.show_invalid_icon) prompts.show_invalid_icon = defaults.show_invalid_icon;
+    if (!prompts.show_unusable_item) prompts.show_unusable_item = defaults.show_unusable_item;
     return prompts;
 }
 

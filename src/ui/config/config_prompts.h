@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace nuvero::ui {
@@ -24,6 +25,11 @@ struct FileChoiceRequest {
     QString accept_label;
     QString file_name_label;    // empty: the toolkit's own
     QList<QUrl> sidebar;
+    // Name filters whose pattern cannot say it: under these only executable files and application desktop
+    // entries (program_filters) or executable files alone (executable_filters) are listed. Their patterns
+    // are then left out of the filter names shown.
+    QStringList program_filters;
+    QStringList executable_filters;
 };
 
 struct ConfigPrompts {
@@ -42,7 +48,13 @@ struct ConfigPrompts {
     std::function<bool(QWidget* parent)> confirm_clear;
     // Shows why a picture cannot become the button's icon.
     std::function<void(QWidget* parent, const QString& message)> show_invalid_icon;
+    // Shows that a chosen file, folder or shortcut cannot be used on a button, and why (a fixed
+    // Portuguese reason such as "Caminho inexistente").
+    std::function<void(QWidget* parent, const QString& reason)> show_unusable_item;
 };
+
+// Sets a file dialog up as `request` asks (mode, filters, labels, side bar).
+void configure_file_dialog(QFileDialog& dialog, const FileChoiceRequest& request);
 
 // The real modal dialogs.
 ConfigPrompts default_config_prompts();

@@ -17,7 +17,8 @@ QString action_card() {
                        u"text-align: center; }"
                        u"QPushButton:hover { background-color: {surface}; border: 1px solid {accent}; }"
                        u"QPushButton:focus { border: 1px solid {accent}; }"
-                       u"QPushButton:disabled { color: {muted}; border: 1px solid {border}; }"_s);
+                       u"QPushButton:disabled, QPushButton:disabled:hover { color: {muted}; "
+                       u"background-color: {background}; border: 1px dashed {border}; }"_s);
 }
 
 QString summary_frame() {

@@ -52,26 +52,40 @@ QString decode_shortcut(const QByteArray& bytes) {
 
 }  // namespace
 
-std::optional<QString> internet_shortcut_address(const QString& path) noexcept {
+QList<std::pair<QString, QString>> read_key_file_group(const QString& path, const QString& group,
+                                                       qint64 max_bytes) noexcept {
+    QList<std::pair<QString, QString>> entries;
     try {
         QFile file(path);
-        if (!QFileInfo(path).isFile() || QFileInfo(path).size() > MAX_INTERNET_SHORTCUT_BYTES) return std::nullopt;
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        const QString text = decode_shortcut(file.read(MAX_INTERNET_SHORTCUT_BYTES + 1));
+        if (!QFileInfo(path).isFile() || QFileInfo(path).size() > max_bytes) return entries;
+        if (!file.open(QIODevice::ReadOnly)) return entries;
+        const QString text = decode_shortcut(file.read(max_bytes + 1));
         bool in_section = false;
         for (QString line : text.split(QRegularExpression(u"\r\n|\n|\r"_s))) {
             line = line.trimmed();
             if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
             if (line.startsWith(u'[') && line.endsWith(u']')) {
-                in_section = line.mid(1, line.size() - 2).trimmed() == u"InternetShortcut"_s;
+                in_section = line.mid(1, line.size() - 2).trimmed() == group;
                 continue;
             }
             if (!in_section) continue;
             const qsizetype separator = line.indexOf(u'=');
             if (separator < 0) continue;
-            if (line.left(separator).trimmed().compare(u"url"_s, Qt::CaseInsensitive) != 0) continue;
-            QString value = line.mid(separator + 1).trimmed();
-            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
+            entries.append({line.left(separator).trimmed(), line.mid(separator + 1).trimmed()});
+        }
+    } catch (...) {
+        entries.clear();
+    }
+    return entries;
+}
+
+std::optional<QString> internet_shortcut_address(const QString& path) noexcept {
+    try {
+        for (const auto& [key, raw] : read_key_file_group(path, u"InternetShortcut"_s)) {
+            if (key.compare(u"url"_s, Qt::CaseInsensitive) != 0) continue;
+            QString value = raw;
+            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
             if (value.isEmpty()) return std::nullopt;
             return value;
         }
@@ -79,6 +93,46 @@ std::optional<QString> internet_shortcut_address(const QString& path) noexcept {
     }
     return std::nullopt;
 }
+
+namespace {
+
+// The value of `key` among a group's entries, or an empty text.
+QString entry_value(const QList<std::pair<QString, QString>>& entries, const QString& key) {
+    for (const auto& [name, value] : entries) {
+        if (name == key) return value;
+    }
+    return {};
+}
+
+// A desktop entry: an application's becomes a program button (started through its entry), a link's a
+// web address; other kinds (folders of a menu) cannot be used.
+DropTarget interpret_desktop_entry(const QString& path, const QFileInfo& info) {
+    const QList<std::pair<QString, QString>> entries = read_key_file_group(path, u"Desktop Entry"_s, MAX_DESKTOP_ENTRY_BYTES);
+    if (entries.isEmpty()) return unsupported(u"Atalho nao suportado"_s);
+    const QString type = entry_value(entries, u"Type"_s);
+    const QString name = entry_value(entries, u"Name"_s);
+    DropTarget target;
+    target.display_name = name.isEmpty() ? name_without_extension(info) : name;
+    target.icon_source = path;
+    if (type == u"Link"_s) {
+        const QString address = entry_value(entries, u"URL"_s);
+        const QString scheme = QUrl(address).scheme().toLower();
+        if (scheme != u"http"_s && scheme != u"https"_s)
+            return unsupported(u"Não foi possível identificar este atalho da Internet."_s);
+        target.kind = DROP_KIND_URL;
+        target.path = address;
+        return target;
+    }
+    if (type != u"Application"_s) return unsupported(u"Atalho nao suportado"_s);
+    target.kind = DROP_KIND_PROGRAM;
+    target.path = path;
+    // No working folder of its own: the entry's Path key, when it has one, applies at start.
+    target.program_target =
+        model::build_win32_target(QDir::cleanPath(info.absoluteFilePath()), QStringList{});
+    return target;
+}
+
+}  // namespace
 
 DropTarget interpret_chosen_path(const QString& path, const model::ButtonImages& images) noexcept {
     try {
@@ -109,6 +163,7 @@ DropTarget interpret_chosen_path(const QString& path, const model::ButtonImages&
             return target;
         }
         if (extension == u".lnk"_s) return unsupported(u"Atalho nao suportado"_s);
+        if (extension == u".desktop"_s) return interpret_desktop_entry(path, info);
         if (looks_like_program(info)) {
             try {
                 DropTarget target;

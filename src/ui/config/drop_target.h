@@ -9,10 +9,12 @@
 #include "model/records.h"
 #include "store/button_pictures.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace nuvero::ui {
 
@@ -33,11 +35,20 @@ struct DropTarget {
 
 // Largest Internet shortcut file read.
 inline constexpr qint64 MAX_INTERNET_SHORTCUT_BYTES = 65536;
+// Largest desktop entry read; entries with many translations are far larger than shortcuts, and the
+// launcher starts entries up to this size.
+inline constexpr qint64 MAX_DESKTOP_ENTRY_BYTES = 1024 * 1024;
 
 // Reads a chosen path: an existing folder; a program file (".exe", or an executable file without a
-// document extension) as a program; an Internet shortcut to a web page as a link; any other existing file.
+// document extension) or an application's desktop entry (.desktop) as a program; an Internet shortcut
+// (.url) or a desktop entry of type Link to a web page as a link; any other existing file.
 // Never throws: problems give an unsupported record with a reason.
 DropTarget interpret_chosen_path(const QString& path, const model::ButtonImages& images) noexcept;
+
+// The key/value lines of one [group] of a small key file (.url, .desktop), in file order; empty when the
+// file is missing, larger than `max_bytes` or has no such group.
+QList<std::pair<QString, QString>> read_key_file_group(const QString& path, const QString& group,
+                                                       qint64 max_bytes = MAX_INTERNET_SHORTCUT_BYTES) noexcept;
 
 // The web address of an Internet shortcut (.url) file, or nothing when it has none or cannot be read.
 std::optional<QString> internet_shortcut_address(const QString& path) noexcept;

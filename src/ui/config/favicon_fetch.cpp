@@ -2,6 +2,7 @@
 
 #include "icons/favicons.h"
 #include "icons/generated_assets.h"
+#include "icons/site_icons.h"
 #include "model/action_builders.h"
 #include "model/action_types.h"
 #include "model/validation_error.h"
@@ -109,7 +110,8 @@ void schedule_favicon_fetch(qint64 button_id, const QString& address, std::funct
     if (!normalized) return;
     try {
         const BuiltInSiteIconCheck& check = built_in_site_icon_check();
-        if (check && check(*normalized)) return;  // the built-in picture serves
+        const bool built_in = check ? check(*normalized) : icons::site_icon_key_for_url(*normalized).has_value();
+        if (built_in) return;  // the built-in picture serves
     } catch (...) {
         // A failing lookup only means no built-in picture is known: fetch the site's own.
     }

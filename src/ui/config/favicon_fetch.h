@@ -49,8 +49,8 @@ private:
     std::function<void()> on_saved_;
 };
 
-// Whether an address is served by a built-in site picture, so no download is needed. The default answers
-// no for every address; the site-icon library installs its own lookup.
+// Whether an address is served by a built-in site picture, so no download is needed. Without one set,
+// the site-icon library answers.
 using BuiltInSiteIconCheck = std::function<bool(const QString& address)>;
 void set_built_in_site_icon_check(BuiltInSiteIconCheck check);
 

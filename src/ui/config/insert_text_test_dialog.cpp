@@ -6,11 +6,13 @@
 #include "ui/theme/styles.h"
 #include "ui/theme/title_bar.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +59,7 @@ InsertTextTestDialog::InsertTextTestDialog(const QString& text, QWidget* parent,
     row->addStretch(1);
     row->addWidget(close);
     layout->addLayout(row);
+    buttons_ = {test, clear, close};
 
     connect(test, &QPushButton::clicked, this, &InsertTextTestDialog::run_test);
     connect(clear, &QPushButton::clicked, test_area_, &QPlainTextEdit::clear);
@@ -70,15 +73,46 @@ void InsertTextTestDialog::focus_test_area() {
     QCoreApplication::processEvents();
 }
 
+void InsertTextTestDialog::set_typing(bool typing) {
+    typing_ = typing;
+    for (QPushButton* button : std::as_const(buttons_)) button->setEnabled(!typing);
+}
+
 void InsertTextTestDialog::run_test() {
+    if (typing_) return;
     focus_test_area();
-    try {
-        insert_text_(text_);
-    } catch (const std::exception& error) {
-        shell::print_line(u"[INSERT_TEXT] TEST_ERROR="_s + QString::fromUtf8(error.what()));
-    } catch (...) {
-        shell::print_line(u"[INSERT_TEXT] TEST_ERROR=unknown"_s);
+    set_typing(true);
+    // The thread owns copies of what it uses: it never touches the dialog.
+    QThread* worker = QThread::create([insert_text = insert_text_, text = text_] {
+        try {
+            insert_text(text);
+        } catch (const std::exception& error) {
+            shell::print_line(u"[INSERT_TEXT] TEST_ERROR="_s + QString::fromUtf8(error.what()));
+        } catch (...) {
+            shell::print_line(u"[INSERT_TEXT] TEST_ERROR=unknown"_s);
+        }
+    });
+    worker->setObjectName(u"insertTextTest"_s);
+    connect(worker, &QThread::finished, this, [this] {
+        set_typing(false);
+        Q_EMIT typing_finished();
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void InsertTextTestDialog::done(int result) {
+    // Keystrokes still on their way would land in whatever window comes next.
+    if (typing_) return;
+    QDialog::done(result);
+}
+
+void InsertTextTestDialog::closeEvent(QCloseEvent* event) {
+    if (typing_) {
+        event->ignore();
+        return;
     }
+    QDialog::closeEvent(event);
 }
 
 void InsertTextTestDialog::showEvent(QShowEvent* event) {

@@ -6,6 +6,8 @@
 #include "ui/deck/deck_drop.h"
 #include "ui/deck/deck_title_label.h"
 #include "ui/deck/drag_id_payload.h"
+#include "ui/deck/studio_accessibility.h"
+#include "ui/deck/text_icon_fit.h"
 #include "ui/theme/styles.h"
 
 #include <QDrag>
@@ -33,6 +35,11 @@ DeckButton::DeckButton(const model::Button& button, QWidget* parent) : QFrame(pa
     setFixedSize(DECK_BUTTON_WIDTH, DECK_BUTTON_HEIGHT);
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(true);
+    // The grid decides which tile is the Tab stop; every tile takes the focus from a click or an arrow.
+    setFocusPolicy(Qt::ClickFocus);
+    install_studio_accessibility();
+    slot_number_ = button_.position;
+    retranslate();
 
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -87,12 +94,22 @@ void DeckButton::apply_theme() {
     switch (icon_kind_) {
         case DeckIconKind::plus: icon_label_->setStyleSheet(styles::deck_plus_label()); break;
         case DeckIconKind::image: icon_label_->setStyleSheet(styles::deck_icon_label()); break;
-        case DeckIconKind::text: icon_label_->setStyleSheet(styles::deck_text_icon_label()); break;
+        case DeckIconKind::text: apply_text_icon_style(); break;
     }
     if (title_label_ != nullptr) {
         title_label_->setStyleSheet(styles::deck_title_label());
         title_label_->rewrap();
     }
+}
+
+// A long marker such as "LOGOFF" is made smaller until it fits the icon area, measured with the font the
+// style gives the label.
+void DeckButton::apply_text_icon_style() {
+    icon_label_->setStyleSheet(styles::deck_text_icon_label());
+    icon_label_->ensurePolished();
+    const int size =
+        fitted_text_pixel_size(icon_label_->font(), icon_label_->text(), ICON_REGION_WIDTH, ICON_REGION_HEIGHT);
+    if (size < icon_label_->font().pixelSize()) icon_label_->setStyleSheet(styles::deck_text_icon_label_sized(size));
 }
 
 void DeckButton::set_look(DeckTileLook look) {
@@ -106,7 +123,9 @@ void DeckButton::set_look(DeckTileLook look) {
 }
 
 void DeckButton::set_organize_mode(bool enabled) {
+    const bool changed = organize_mode_ != enabled;
     organize_mode_ = enabled;
+    if (changed) update_accessible_description();
     setCursor(enabled ? Qt::OpenHandCursor : Qt::PointingHandCursor);
     drop_target_ = false;
     // Tiles take no drops in organize mode, so a dragged tile reaches the grid.

@@ -5,6 +5,8 @@
 
 #include "model/records.h"
 #include "ui/deck/drag_runner.h"
+#include "ui/deck/grid_navigation.h"
+#include "ui/deck/keyboard_focus.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -48,6 +50,18 @@ public:
     void set_drop_target(bool enabled);
     void set_drag_runner(DragRunner runner);
 
+    // Keyboard and screen readers: the 1-based slot the tile shows (its position until the grid says
+    // otherwise), its accessible name (the title, or "Botão vazio N" for an empty slot), and the press
+    // and menu that Enter, Space and the menu key (or an assistive tool) ask for. Neither does anything
+    // in organize mode.
+    void set_slot_number(int number);
+    int slot_number() const { return slot_number_; }
+    QString accessible_title() const;
+    // Reads the accessible name again in the current language.
+    void retranslate();
+    void press();
+    void open_menu();
+
     bool organize_mode() const { return organize_mode_; }
     bool external_drop_enabled() const { return external_drop_enabled_; }
     bool is_drop_target() const { return drop_target_; }
@@ -61,6 +75,11 @@ Q_SIGNALS:
     // A tile drag began and ended (the grid waits for the end before it rebuilds its tiles).
     void drag_started(qint64 button_id);
     void drag_finished(qint64 button_id);
+    // The keyboard asks to move the focus to another slot.
+    void focus_move_requested(nuvero::ui::GridMove move);
+    // In organize mode the keyboard asks to carry this button to another slot.
+    void reorder_requested(nuvero::ui::GridMove move);
+    void focused();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -69,9 +88,18 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build_icon();
+    // Tells a screen reader how to move the button while organize mode is on.
+    void update_accessible_description();
+    void apply_text_icon_style();
     void set_look(DeckTileLook look);
     void clear_press_state();
     void start_drag();
@@ -93,6 +121,9 @@ private:
     bool external_drop_enabled_ = true;
     DeckTileLook look_ = DeckTileLook::normal;
     DragRunner run_drag_ = run_move_drag;
+    int slot_number_ = 0;
+    bool space_down_ = false;
+    FocusRingState focus_ring_;
 };
 
 }  // namespace nuvero::ui

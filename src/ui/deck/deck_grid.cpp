@@ -46,6 +46,7 @@ DeckGrid::DeckGrid(DeckButtonClicked on_click, DeckButtonContext on_context, Dec
     grid_->setSpacing(GRID_SPACING);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     setAcceptDrops(false);
+    retranslate();
 }
 
 void DeckGrid::log(const QString& line) const {
@@ -69,7 +70,12 @@ void DeckGrid::load_tab(qint64 tab_id) {
         pending_load_ = tab_id;
         return;
     }
+    if (current_tab_id_ != tab_id) focus_index_ = 0;
     current_tab_id_ = tab_id;
+    // A tile with the focus is replaced by the tile of the same slot; meanwhile the grid holds the
+    // focus, so it does not wander off through the tiles being removed.
+    const bool had_focus = holds_focus();
+    if (had_focus) setFocus(Qt::OtherFocusReason);
     clear_tiles();
     preview_original_.reset();
     preview_dragged_id_.reset();
@@ -87,6 +93,7 @@ void DeckGrid::load_tab(qint64 tab_id) {
         log(u"[DECK] LOAD_ERROR=%1: %2 PANEL_ID=%3"_s.arg(error.type, error.message).arg(tab_id));
         updateGeometry();
         update();
+        Q_EMIT tiles_rebuilt();
         return;
     }
     for (qsizetype index = 0; index < buttons.size(); ++index) {
@@ -95,9 +102,19 @@ void DeckGrid::load_tab(qint64 tab_id) {
         deck_buttons_.append(make_tile(normalized));
     }
     lay_out_tiles();
+    set_focus_index(focus_index_);
+    for (qsizetype index = 1; index < deck_buttons_.size(); ++index) {
+        QWidget::setTabOrder(deck_buttons_[index - 1], deck_buttons_[index]);
+    }
+    if (had_focus && focus_index_ < deck_buttons_.size()) {
+        // A tile the layout has not shown yet would not take the focus.
+        for (DeckButton* tile : deck_buttons_) tile->show();
+        deck_buttons_[focus_index_]->setFocus(Qt::OtherFocusReason);
+    }
     updateGeometry();
     adjustSize();
     update();
+    Q_EMIT tiles_rebuilt();
 }
 
 void DeckGrid::reload_current_tab() {
@@ -141,6 +158,12 @@ DeckButton* DeckGrid::make_tile(const model::Button& button) {
             }, Qt::QueuedConnection);
         });
     }
+    connect(tile, &DeckButton::focus_move_requested, this,
+            [this, tile](GridMove move) { move_focus(tile, move); });
+    connect(tile, &DeckButton::reorder_requested, this,
+            [this, tile](GridMove move) { move_tile(tile, move); });
+    connect(tile, &DeckButton::focused, this,
+            [this, tile] { set_focus_index(static_cast<int>(deck_buttons_.indexOf(tile))); });
     connect(tile, &DeckButton::drag_started, this, [this](qint64) { tile_drag_running_ = true; });
     connect(tile, &DeckButton::drag_finished, this, [this](qint64) { on_tile_drag_finished(); });
     return tile;
@@ -177,6 +200,7 @@ void DeckGrid::lay_out_tiles() {
     for (qsizetype index = 0; index < deck_buttons_.size(); ++index) {
         grid_->addWidget(deck_buttons_[index], static_cast<int>(index / columns_),
                          static_cast<int>(index % columns_));
+        deck_buttons_[index]->set_slot_number(static_cast<int>(index) + 1);
     }
     grid_->activate();
 }

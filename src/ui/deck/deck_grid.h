@@ -10,6 +10,7 @@
 #include "model/button_images.h"
 #include "model/records.h"
 #include "ui/deck/drag_runner.h"
+#include "ui/deck/grid_navigation.h"
 #include "ui/theme/metrics.h"
 
 #include <QList>
@@ -59,6 +60,13 @@ public:
     void reload_current_tab();
     void set_organize_mode(bool enabled);
     void apply_theme();
+    // Reads the accessible names of the grid and its tiles again in the current language.
+    void retranslate();
+    // The tiles in slot order, for the screen's Tab order. Only the focus slot is a Tab stop; the
+    // arrow keys move between the others.
+    QList<QWidget*> focus_chain() const;
+    // Index of the tile that takes the focus when Tab reaches the grid.
+    int focus_index() const { return focus_index_; }
 
     bool organize_mode() const { return organize_mode_; }
     std::optional<qint64> current_tab_id() const { return current_tab_id_; }
@@ -70,6 +78,10 @@ public:
     int highlighted_index() const { return highlighted_index_; }
     bool reorder_preview_running() const { return preview_original_.has_value(); }
     int columns() const { return columns_; }
+
+Q_SIGNALS:
+    // The tiles were built again (their place in the Tab order is new).
+    void tiles_rebuilt();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -83,6 +95,13 @@ private:
     void clear_tiles();
     void lay_out_tiles();
     void on_tile_drag_finished();
+    // Keyboard focus (deck_grid_focus.cpp)
+    bool holds_focus() const;
+    void move_focus(DeckButton* from, GridMove move);
+    // Organize mode from the keyboard: carries the tile's button one slot over and stores the order.
+    void move_tile(DeckButton* tile, GridMove move);
+    void set_focus_index(int index);
+    void update_tab_stop();
     void log(const QString& line) const;
 
     // Reordering (deck_grid_reorder.cpp)
@@ -111,6 +130,7 @@ private:
     QList<DeckButton*> deck_buttons_;
     bool organize_mode_ = false;
     int highlighted_index_ = -1;
+    int focus_index_ = 0;
 
     std::optional<QList<model::Button>> preview_original_;
     std::optional<qint64> preview_dragged_id_;

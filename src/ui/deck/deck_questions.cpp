@@ -1,6 +1,7 @@
 #include "ui/deck/deck_questions.h"
 
 #include "ui/theme/styles.h"
+#include "ui/theme/text_fit.h"
 #include "ui/theme/title_bar.h"
 
 #include <QMessageBox>
@@ -41,6 +42,7 @@ std::unique_ptr<QMessageBox> make_replace_button_box(QWidget* parent) {
     cancel->setObjectName(u"ReplaceButtonCancel"_s);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    let_buttons_fit_their_text(box.get());
     return box;
 }
 
@@ -60,6 +62,7 @@ std::unique_ptr<QMessageBox> make_incompatible_item_box(QWidget* parent) {
     understood->setObjectName(u"IncompatibleItemOk"_s);
     box->setDefaultButton(understood);
     box->setEscapeButton(understood);
+    let_buttons_fit_their_text(box.get());
     return box;
 }
 

@@ -6,4 +6,5 @@ list(APPEND NUVERO_UI_SOURCES
   i18n/system_locale.h i18n/system_locale.cpp
   i18n/translation_table.h i18n/translation_table.cpp
   i18n/placeholders.h i18n/placeholders.cpp
-  i18n/translate.h i18n/translate.cpp)
+  i18n/translate.h i18n/translate.cpp
+  i18n/qt_translations.h i18n/qt_translations.cpp)

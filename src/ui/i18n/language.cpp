@@ -2,6 +2,7 @@
 
 #include "shell/logging.h"
 #include "store/settings.h"
+#include "ui/i18n/qt_translations.h"
 #include "ui/i18n/system_locale.h"
 
 #include <atomic>
@@ -40,6 +41,8 @@ QString get_language_preference() {
 QString set_language_preference(const QString& language) {
     const QString value = normalize_language(language).value_or(LANGUAGE_EN);
     store::set_setting(LANGUAGE_SETTING_KEY, value);
+    // Qt's own texts (dialog buttons, file dialogs) follow the choice.
+    apply_qt_translations(value);
     return value;
 }
 

@@ -34,7 +34,8 @@ QString resolve_language(const std::optional<QString>& saved_preference,
 QString get_language_preference();
 
 // Stores `language` ("pt-BR" or "en"; anything else is stored as "en") and returns the stored value.
-// Store failures are thrown as store::StoreError.
+// On the GUI thread Qt's own texts switch to it as well (apply_qt_translations). Store failures are thrown as
+// store::StoreError.
 QString set_language_preference(const QString& language);
 
 // The language texts are shown in now. Never throws: when the store cannot be read it logs the failure

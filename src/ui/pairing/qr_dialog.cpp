@@ -10,7 +10,9 @@
 #include "shell/paths.h"
 #include "ui/pairing/pairing_payload.h"
 #include "ui/pairing/qr_image.h"
+#include "ui/studio/link_problem.h"
 #include "ui/theme/app_icon.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/title_bar.h"
 
@@ -50,6 +52,7 @@ QRDialogOptions with_defaults(QRDialogOptions options) {
     if (!options.connected_client_count) options.connected_client_count = [] { return link::get_connected_client_count(); };
     if (!options.local_ip) options.local_ip = [] { return shell::get_local_ip(); };
     if (!options.rotate_pair_code) options.rotate_pair_code = [] { return link::rotate_pair_code(); };
+    if (!options.link_problem) options.link_problem = &current_link_problem_text_in_portuguese;
     return options;
 }
 
@@ -57,8 +60,9 @@ void log_image_error(const QString& reason) {
     shell::print_line(u"[PAIRING_QR] IMAGE_SAVE_ERROR="_s + reason);
 }
 
-QLabel* make_label(const QString& text, const QString& style, const QString& object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+template <typename Label = QLabel>
+Label* make_label(const QString& text, const QString& style, const QString& object_name, QWidget* parent) {
+    auto* label = new Label(text, parent);
     label->setObjectName(object_name);
     label->setStyleSheet(style);
     label->setAlignment(Qt::AlignCenter);
@@ -142,7 +146,9 @@ void QRDialog::build_layout() {
     image_label_->setStyleSheet(styles::qr_code_frame());
     layout->addWidget(image_label_, 0, Qt::AlignHCenter);
 
-    status_label_ = make_label(PAIRING_QR_WAITING_TEXT, styles::dialog_accent_text(14), u"PairingQrStatus"_s, this);
+    // Its ✅ is drawn, so it shows in colour without an emoji font.
+    status_label_ = make_label<MarkedLabel>(PAIRING_QR_WAITING_TEXT, styles::dialog_accent_text(14),
+                                            u"PairingQrStatus"_s, this);
     layout->addWidget(status_label_);
 
     info_label_ = make_label(QString(), styles::dialog_muted_text(13), u"PairingQrServerInfo"_s, this);
@@ -208,7 +214,14 @@ void QRDialog::update_status() {
     } catch (...) {
         count = 0;  // an unreadable count reads as "nobody yet"
     }
-    status_label_->setText(pairing_status_text(count));
+    QString problem;
+    try {
+        if (count == 0) problem = options_.link_problem();
+    } catch (...) {
+        problem.clear();
+    }
+    // No phone can arrive while the port is taken: say so instead of waiting.
+    status_label_->setText(problem.isEmpty() ? pairing_status_text(count) : problem);
     if (count > 0 && !close_scheduled_) {
         close_scheduled_ = true;
         QTimer::singleShot(options_.close_delay_ms, this, &QDialog::accept);

@@ -37,6 +37,9 @@ struct QRDialogOptions {
     QString image_path;                           // pairing_qr.png in the generated images folder
     int status_interval_ms = PAIRING_STATUS_INTERVAL_MS;
     int close_delay_ms = PAIRING_CLOSE_DELAY_MS;
+    // A server of the phone link that could not start, as a line to show instead of waiting; empty when
+    // all run. Default: current_link_problem_text_in_portuguese.
+    std::function<QString()> link_problem;
 };
 
 // The text the status line shows for `count` connected phones.

@@ -11,12 +11,16 @@
 #include "ui/config/studio_button_pictures.h"
 #include "ui/deck/deck_gestures.h"
 #include "ui/deck/deck_grid.h"
+#include "ui/i18n/qt_translations.h"
 #include "ui/i18n/translate.h"
 #include "ui/studio/keyboard_permission_notice.h"
+#include "ui/studio/link_problem.h"
 #include "ui/studio/system_action_confirmation.h"
 #include "ui/tabs/panel_questions.h"
 #include "ui/tabs/panel_tab_bar.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/metrics.h"
+#include "ui/theme/style_sheet.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/theme_manager.h"
 
@@ -65,6 +69,7 @@ StudioScreenServices with_defaults(StudioScreenServices services) {
     if (!services.run_drag) services.run_drag = run_move_drag;
     if (!services.pairing.connected_client_count)
         services.pairing.connected_client_count = services.connected_client_count;
+    if (!services.link_problem) services.link_problem = &current_link_problem_text;
     return services;
 }
 
@@ -100,6 +105,10 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->addWidget(build_status_frame());
     keyboard_notice_ = new KeyboardPermissionNotice(content_);
     content_layout->addWidget(keyboard_notice_);
+    // Hidden until the once-per-start check finds a newer release.
+    update_banner_ = new UpdateBanner(services_.updates, content_);
+    content_layout->addWidget(update_banner_);
+    if (services_.check_for_updates) update_banner_->start_update_check();
     tab_bar_ = build_tab_bar();
     content_layout->addWidget(tab_bar_);
 
@@ -113,6 +122,10 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->addWidget(panel_area_);
     content_layout->addStretch(1);
     if (const std::optional<qint64> active = tab_bar_->active_tab_id()) panel_area_->load_tab(*active);
+    // Tabs and tiles are rebuilt after the widgets around them, so their Tab order is set each time.
+    connect(tab_bar_, &PanelTabBar::tabs_rebuilt, this, &StudioScreen::update_tab_order);
+    connect(panel_area_, &DeckGrid::tiles_rebuilt, this, &StudioScreen::update_tab_order);
+    update_tab_order();
 
     // Runs for the whole life of the screen, also while the window is hidden in the notification area.
     status_timer_ = new QTimer(this);
@@ -174,10 +187,17 @@ QFrame* StudioScreen::build_status_frame() {
     status_frame_->setObjectName(u"ConnectionStatusFrame"_s);
     auto* row = new QHBoxLayout(status_frame_);
 
-    status_label_ = new QLabel(status_frame_);
+    // Its 🔴 and 🟢 are drawn, so they show in colour without an emoji font.
+    status_label_ = new MarkedLabel(QString(), status_frame_);
     status_label_->setObjectName(u"ConnectionStatusLabel"_s);
     row->addWidget(status_label_);
-    row->addStretch(1);
+    // Shown only while a server could not start: phones would otherwise wait for a Studio they never reach.
+    problem_label_ = new MarkedLabel(QString(), status_frame_);
+    problem_label_->setObjectName(u"LinkProblemLabel"_s);
+    problem_label_->setWordWrap(true);  // a narrow window wraps it instead of growing
+    problem_label_->hide();
+    row->addWidget(problem_label_, 1);  // takes the free width while shown
+    row->addStretch(0);
 
     qr_button_ = new QPushButton(status_frame_);
     qr_button_->setObjectName(u"QrCodeButton"_s);
@@ -354,11 +374,22 @@ void StudioScreen::update_connection_status() {
         count = 0;
     }
     status_label_->setText(connection_status_text(count));
+
+    QString problem;
+    try {
+        problem = services_.link_problem();
+    } catch (...) {
+        problem.clear();
+    }
+    if (problem_label_->text() != problem) problem_label_->setText(problem);
+    problem_label_->setVisible(!problem.isEmpty());
 }
 
 QString StudioScreen::connection_status() const {
     return status_label_->text();
 }
+
+QString StudioScreen::link_problem() const { return problem_label_->isHidden() ? QString() : problem_label_->text(); }
 
 QRDialog* StudioScreen::open_qr_dialog() {
     if (qr_dialog_) {
@@ -412,12 +443,16 @@ void StudioScreen::apply_theme() {
     title_label_->setStyleSheet(styles::header_label());
     status_frame_->setStyleSheet(styles::status_frame());
     status_label_->setStyleSheet(styles::status_text());
+    problem_label_->setStyleSheet(
+        style_sheet(u"QLabel { color: {danger}; font-size: 14px; font-weight: bold; background: transparent; "
+                    u"border: none; }"_s));
     qr_button_->setStyleSheet(styles::tab_button(false));
     organize_button_->setStyleSheet(styles::organize_button(organize_mode_));
     backup_button_->setStyleSheet(styles::organize_button(false));
     separator_->setStyleSheet(styles::separator());
     keyboard_notice_->apply_theme();
     tab_bar_->apply_theme();
+    if (update_banner_ != nullptr) update_banner_->apply_theme();
     panel_area_->apply_theme();
     update();
     Q_EMIT theme_applied();
@@ -427,9 +462,21 @@ void StudioScreen::show_keyboard_permission_notice() {
     keyboard_notice_->show();
 }
 
+void StudioScreen::update_tab_order() {
+    QList<QWidget*> chain{organize_button_, qr_button_};
+    chain += tab_bar_->focus_chain();
+    chain += panel_area_->focus_chain();
+    for (qsizetype index = 1; index < chain.size(); ++index) {
+        QWidget::setTabOrder(chain[index - 1], chain[index]);
+    }
+}
+
 void StudioScreen::reload_language() {
+    apply_qt_translations_for_current_language();
     set_button_texts();
     keyboard_notice_->set_texts();
+    tab_bar_->retranslate();
+    panel_area_->retranslate();
     update_connection_status();
     apply_theme();
 }

@@ -7,6 +7,7 @@
 #include "model/button_images.h"
 #include "model/records.h"
 #include "ui/backup/backup_file_actions.h"
+#include "ui/updates/update_banner.h"
 #include "ui/config/button_config_services.h"
 #include "ui/deck/deck_questions.h"
 #include "ui/deck/drag_runner.h"
@@ -62,8 +63,13 @@ struct StudioScreenServices {
     DragRunner run_drag;                                // a blocking move drag
     QRDialogOptions pairing;                            // the pairing dialog's own defaults
     BackupFileServices backup_files;                    // file choosers, boxes, the archive
+    UpdateBannerServices updates;                       // the update check, download and opener
+    bool check_for_updates = true;                      // once, while the screen is built
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
     int welcome_delay_ms = WELCOME_DELAY_MS;
+    // A server of the phone link that could not start, as a line to show; empty when all run.
+    // Default: current_link_problem_text.
+    std::function<QString()> link_problem;
 };
 
 class StudioScreen : public QWidget {
@@ -105,11 +111,14 @@ public:
     DeckGrid* panel_area() const { return panel_area_; }
     PanelTabBar* tab_bar() const { return tab_bar_; }
     BackupFileActions* backup_files() const { return backup_files_; }
+    UpdateBanner* update_banner() const { return update_banner_; }
     // The first 20 panels by position, and the one the grid shows.
     const QList<model::Panel>& visible_tabs() const;
     std::optional<qint64> active_tab_id() const;
     bool organize_mode() const { return organize_mode_; }
     QString connection_status() const;
+    // The line about a server that could not start; empty while none is shown.
+    QString link_problem() const;
 
 Q_SIGNALS:
     // The theme was applied to the screen; the window colours its title bar again.
@@ -127,6 +136,8 @@ private:
     void show_panel(qint64 tab_id);
     void after_buttons_changed();
     void broadcast() noexcept;
+    // Tab goes through the screen in reading order: header, status, tab bar, deck grid.
+    void update_tab_order();
 
     StudioScreenServices services_;
     ThemeManager* theme_manager_ = nullptr;
@@ -136,11 +147,13 @@ private:
     QLabel* title_label_ = nullptr;
     QPushButton* organize_button_ = nullptr;
     QPushButton* backup_button_ = nullptr;
+    UpdateBanner* update_banner_ = nullptr;
     QAction* export_backup_action_ = nullptr;
     QAction* import_backup_action_ = nullptr;
     BackupFileActions* backup_files_ = nullptr;
     QFrame* status_frame_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QLabel* problem_label_ = nullptr;
     QPushButton* qr_button_ = nullptr;
     KeyboardPermissionNotice* keyboard_notice_ = nullptr;
     QFrame* separator_ = nullptr;

@@ -4,6 +4,7 @@
 #include "model/action_validity.h"
 #include "shell/logging.h"
 #include "ui/theme/styles.h"
+#include "ui/theme/text_fit.h"
 #include "ui/theme/title_bar.h"
 
 #include <QMessageBox>
@@ -64,6 +65,8 @@ std::unique_ptr<QMessageBox> make_system_action_confirmation_box(QWidget* parent
     cancel->setObjectName(u"SystemActionCancelButton"_s);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    // Its own minimum width would cut "Encerrar sessão".
+    let_buttons_fit_their_text(box.get());
     return box;
 }
 

@@ -34,6 +34,12 @@ QFont panel_tab_font(const QFont& screen_font) {
     return font;
 }
 
+QFont panel_tab_text_font(const QFont& screen_font, bool active) {
+    QFont font = panel_tab_font(screen_font);
+    font.setBold(active);
+    return font;
+}
+
 QString clamp_panel_name_to_tab_width(const QString& name, const QFont& font) {
     const QFontMetrics metrics(font);
     QString clamped = name;

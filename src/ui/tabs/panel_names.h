@@ -17,6 +17,8 @@ QString next_available_panel_name(const QString& base, const QStringList& taken)
 
 // The font names are measured with: `screen_font` at 14 pixels.
 QFont panel_tab_font(const QFont& screen_font);
+// The font a tab draws its name in: the tab font, bold for the active panel's tab.
+QFont panel_tab_text_font(const QFont& screen_font, bool active);
 
 // Drops characters from the end (then trailing white space) until the name fits 100 pixels in `font`.
 // No ellipsis; a character outside the basic plane is dropped whole.

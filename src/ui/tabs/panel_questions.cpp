@@ -1,6 +1,7 @@
 #include "ui/tabs/panel_questions.h"
 
 #include "ui/theme/styles.h"
+#include "ui/theme/text_fit.h"
 #include "ui/theme/title_bar.h"
 
 #include <QInputDialog>
@@ -57,6 +58,7 @@ std::unique_ptr<QMessageBox> make_delete_panel_box(QWidget* parent, const QStrin
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box->setDefaultButton(QMessageBox::No);
     box->setStyleSheet(styles::dialog());
+    let_buttons_fit_their_text(box.get());
     return box;
 }
 

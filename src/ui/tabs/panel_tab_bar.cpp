@@ -58,6 +58,7 @@ PanelTabBar::PanelTabBar(PanelTabBarHooks hooks, QWidget* parent) : QWidget(pare
     connect(next_button_, &QPushButton::clicked, this, [this] { show_next_tab_page(); });
     connect(add_button_, &QPushButton::clicked, this, [this] { open_add_panel_menu(); });
 
+    retranslate();
     refresh_panel_state();
     build_tabs();
     apply_theme();
@@ -184,16 +185,20 @@ QString PanelTabBar::clamp_panel_name_to_tab_width(const QString& name) const {
 
 int PanelTabBar::panel_name_character_limit() const { return ui::panel_name_character_limit(tab_font()); }
 
-PanelTabButton* PanelTabBar::make_tab(const model::Panel& panel) {
+PanelTabButton* PanelTabBar::make_tab(const model::Panel& panel, bool active) {
     auto* tab = new PanelTabButton(panel.id, tab_area_->parentWidget());
     tab->setFont(tab_font());
     tab->setToolTip(panel.name);
-    tab->setText(clamp_panel_name_to_tab_width(panel.name));
+    tab->setText(ui::clamp_panel_name_to_tab_width(panel.name, panel_tab_text_font(font(), active)));
+    // A screen reader reads the whole name, not the cut one.
+    tab->setAccessibleName(panel.name);
     tab->set_drag_runner(hooks_.run_drag);
     const qint64 id = panel.id;
     connect(tab, &QPushButton::clicked, this, [this, id] { select_tab(id); });
     connect(tab, &PanelTabButton::context_menu_requested, this,
             [this](qint64 tab_id, const QPoint& position) { open_tab_context_menu(tab_id, position); });
+    connect(tab, &PanelTabButton::focus_move_requested, this,
+            [this](qint64 tab_id, GridMove move) { move_tab_focus(tab_id, move); });
     connect(tab, &PanelTabButton::drag_started, this, [this](qint64 tab_id) {
         tab_drag_running_ = true;
         start_panel_tab_drag(tab_id);
@@ -219,6 +224,10 @@ void PanelTabBar::build_tabs() {
         rebuild_after_drag_ = true;
         return;
     }
+    // A tab with the focus is replaced by the new tab of the same panel; meanwhile the bar holds the
+    // focus, so it does not wander off through the tabs being removed.
+    const std::optional<qint64> focused_id = focused_tab_id();
+    if (focused_id.has_value()) setFocus(Qt::OtherFocusReason);
     while (QLayoutItem* item = tab_area_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -229,14 +238,19 @@ void PanelTabBar::build_tabs() {
     tab_buttons_.clear();
     clamp_tab_page_start();
     for (const model::Panel& panel : get_tabs_for_current_page()) {
-        PanelTabButton* tab = make_tab(panel);
+        const bool active = active_tab_id_ == panel.id;
+        PanelTabButton* tab = make_tab(panel, active);
         tab_area_->addWidget(tab, 0, Qt::AlignTop);
-        tab_buttons_.append({tab, panel.id, active_tab_id_ == panel.id});
+        tab_buttons_.append({tab, panel.id, active});
     }
     add_button_->setText(ADD_PANEL_BUTTON_TEXT);
     add_button_->setFixedWidth(ADD_PANEL_BUTTON_WIDTH);
     update_tab_page_buttons();
     tab_area_->addStretch(1);
+    update_tab_stops();
+    chain_tab_order();
+    restore_tab_focus(focused_id);
+    Q_EMIT tabs_rebuilt();
 }
 
 void PanelTabBar::lay_out_tab_widgets() {
@@ -248,10 +262,24 @@ void PanelTabBar::lay_out_tab_widgets() {
     tab_area_->addStretch(1);
     // Place the tabs now, so the next drag event finds each tab where it is drawn.
     tab_area_->activate();
+    chain_tab_order();
+    Q_EMIT tabs_rebuilt();
+}
+
+void PanelTabBar::set_tab_text(const PanelTabEntry& entry) {
+    const int index = index_of_visible(entry.panel_id);
+    if (index < 0) return;
+    entry.widget->setText(ui::clamp_panel_name_to_tab_width(visible_tabs_[index].name,
+                                                            panel_tab_text_font(font(), entry.active)));
 }
 
 void PanelTabBar::style_tabs() {
-    for (const PanelTabEntry& entry : tab_buttons_) entry.widget->setStyleSheet(styles::tab_button(entry.active));
+    for (const PanelTabEntry& entry : tab_buttons_) {
+        entry.widget->setStyleSheet(styles::tab_button(entry.active));
+        // The active tab's bold name is wider: it is cut again whenever a tab changes state.
+        set_tab_text(entry);
+    }
+    update_tab_stops();
 }
 
 void PanelTabBar::apply_theme() {

@@ -7,6 +7,7 @@
 
 #include "model/records.h"
 #include "ui/deck/drag_runner.h"
+#include "ui/deck/grid_navigation.h"
 #include "ui/tabs/panel_questions.h"
 
 #include <QFont>
@@ -64,6 +65,11 @@ public:
     // Back to the first page with no remembered capacity (after a restore).
     void reset_paging();
     void apply_theme();
+    // Reads the accessible names of the bar and its buttons again in the current language.
+    void retranslate();
+    // The bar's controls in the order they are drawn, for the screen's Tab order. Of the tabs only
+    // the active one is a Tab stop; the arrow keys move between the others.
+    QList<QWidget*> focus_chain() const;
 
     // Paging
     int visible_tab_capacity() const;
@@ -105,6 +111,8 @@ Q_SIGNALS:
     void panel_selected(qint64 tab_id);
     // The panels were changed and reloaded, and the phones were asked to sync.
     void panels_changed();
+    // The tab widgets were built or laid out again (their place in the Tab order is new).
+    void tabs_rebuilt();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -114,7 +122,15 @@ private:
     void lay_out_tab_widgets();
     void update_tab_page_buttons();
     void style_tabs();
-    PanelTabButton* make_tab(const model::Panel& panel);
+    // Keyboard focus (panel_tab_bar_focus.cpp)
+    std::optional<qint64> focused_tab_id() const;
+    void restore_tab_focus(std::optional<qint64> focused_id);
+    void update_tab_stops();
+    void chain_tab_order();
+    void move_tab_focus(qint64 from_id, GridMove move);
+    PanelTabButton* make_tab(const model::Panel& panel, bool active);
+    // The panel's name cut to the tab in the font it is drawn in (bold while active).
+    void set_tab_text(const PanelTabEntry& entry);
     QFont tab_font() const;
     int content_width() const;
     int index_of_visible(qint64 tab_id) const;

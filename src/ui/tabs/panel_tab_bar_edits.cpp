@@ -28,6 +28,7 @@ QMenu* PanelTabBar::open_tab_context_menu(qint64 tab_id, const QPoint& global_po
     menu->setObjectName(u"PanelTabMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(styles::context_menu());
+    menu->setToolTipsVisible(true);  // a disabled entry says why
     QAction* rename = menu->addAction(t(u"panel.rename"_s));
     rename->setObjectName(u"PanelTabMenuRename"_s);
     connect(rename, &QAction::triggered, this, [this, tab_id] { rename_panel(tab_id); });
@@ -35,6 +36,7 @@ QMenu* PanelTabBar::open_tab_context_menu(qint64 tab_id, const QPoint& global_po
     QAction* remove = menu->addAction(t(u"panel.delete"_s));
     remove->setObjectName(u"PanelTabMenuDelete"_s);
     remove->setEnabled(visible_tabs_.size() > 1);
+    if (!remove->isEnabled()) remove->setToolTip(t(u"panel.delete_only_panel"_s));
     connect(remove, &QAction::triggered, this, [this, tab_id] { delete_panel(tab_id); });
     menu->popup(global_position);
     return menu;
@@ -91,14 +93,18 @@ QMenu* PanelTabBar::open_add_panel_menu() {
     menu->setObjectName(u"AddPanelMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(styles::context_menu());
+    menu->setToolTipsVisible(true);  // a disabled entry says why
     QAction* empty = menu->addAction(t(u"panel.empty"_s));
     empty->setObjectName(u"AddPanelMenuEmpty"_s);
     empty->setEnabled(visible_tabs_.size() < MAX_PANELS);
+    if (!empty->isEnabled())
+        empty->setToolTip(t(u"panel.limit_reached"_s, {{u"count"_s, QString::number(MAX_PANELS)}}));
     connect(empty, &QAction::triggered, this, [this] { create_panel(); });
     // Panels made from templates are not offered yet.
     QAction* templates = menu->addAction(t(u"panel.templates"_s));
     templates->setObjectName(u"AddPanelMenuTemplates"_s);
     templates->setEnabled(false);
+    templates->setToolTip(t(u"common.not_available_yet"_s));
     menu->popup(add_button_->mapToGlobal(add_button_->rect().bottomLeft()));
     return menu;
 }

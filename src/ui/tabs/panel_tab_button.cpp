@@ -1,6 +1,7 @@
 #include "ui/tabs/panel_tab_button.h"
 
 #include "ui/deck/drag_id_payload.h"
+#include "ui/deck/studio_accessibility.h"
 #include "ui/tabs/panel_tab_constants.h"
 
 #include <QDrag>
@@ -20,6 +21,9 @@ PanelTabButton::PanelTabButton(qint64 panel_id, QWidget* parent) : QPushButton(p
     setObjectName(u"PanelTab_%1"_s.arg(panel_id));
     setAcceptDrops(true);
     setFixedSize(PANEL_TAB_WIDTH, PANEL_TAB_HEIGHT);
+    // The bar makes the active tab the Tab stop; any tab takes the focus from a click or an arrow.
+    setFocusPolicy(Qt::ClickFocus);
+    install_studio_accessibility();
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { Q_EMIT context_menu_requested(panel_id_, mapToGlobal(position)); });

@@ -32,6 +32,8 @@ QString deck_button_root_organize();
 QString deck_button_drop_target();
 QString deck_plus_label();
 QString deck_text_icon_label();
+// The same at another font size, for text icons made smaller to fit.
+QString deck_text_icon_label_sized(int size);
 QString deck_icon_label();
 QString deck_title_label();
 

@@ -48,6 +48,8 @@ QString deck_plus_label() { return deck_label(u"deck_plus"_s, 46); }
 
 QString deck_text_icon_label() { return deck_label(u"deck_plus"_s, 38); }
 
+QString deck_text_icon_label_sized(int size) { return deck_label(u"deck_plus"_s, size); }
+
 QString deck_icon_label() { return u"QLabel { background: transparent; border: none; }"_s; }
 
 QString deck_title_label() { return deck_label(u"deck_text"_s, 15); }

@@ -95,6 +95,9 @@ QString context_menu() {
                        u"QMenu::item { background-color: transparent; color: {text}; "
                        u"padding: 7px 24px 7px 12px; border-radius: 6px; }"
                        u"QMenu::item:selected { background-color: {surface_alt}; color: {accent}; }"
+                       // Entries that cannot be used yet must not look like the others, hovered or not.
+                       u"QMenu::item:disabled, QMenu::item:disabled:selected { background-color: transparent; "
+                       u"color: {muted}; }"
                        u"QMenu::separator { height: 1px; background-color: {border}; margin: 5px 2px; }"_s);
 }
 

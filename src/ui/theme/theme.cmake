@@ -1,5 +1,10 @@
 # Palettes, metrics, style builders, the theme manager, title-bar colouring and the application icon.
+# The Studio's own icon (packaging/nuvero-studio.svg) is compiled in and drawn with Qt's SVG renderer.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
+set(CMAKE_AUTORCC ON)
+list(APPEND NUVERO_UI_DEPS Qt6::Svg)
 list(APPEND NUVERO_UI_SOURCES
+  theme/nuvero_ui_theme.qrc
   theme/palette.h theme/palette.cpp
   theme/metrics.h
   theme/fixed_colors.h
@@ -12,4 +17,6 @@ list(APPEND NUVERO_UI_SOURCES
   theme/application_palette.h theme/application_palette.cpp
   theme/title_bar.h theme/title_bar.cpp
   theme/theme_manager.h theme/theme_manager.cpp
-  theme/app_icon.h theme/app_icon.cpp)
+  theme/app_icon.h theme/app_icon.cpp
+  theme/text_fit.h theme/text_fit.cpp
+  theme/marked_label.h theme/marked_label.cpp)
