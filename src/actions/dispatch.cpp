@@ -42,7 +42,7 @@ shell::OrderedJson run_executor(const model::Action& action, const PressContext&
         return execute_system_action(value, press.source, press.confirmed_system_action,
                                      environment.session_control.get());
     }
-    if (type == model::ACTION_TYPE_OBS_CONTROL) return execute_obs_control(value);
+    if (type == model::ACTION_TYPE_OBS_CONTROL) return execute_obs_control(value, environment.obs_client_factory);
 
     shell::print_error_line(u"Ação desconhecida: "_s + type);
     return invalid(u"Acao desconhecida"_s);

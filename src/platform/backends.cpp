@@ -9,6 +9,7 @@
 #include "platform/linux/file_instance_lock.h"
 #include "platform/linux/portal_keyboard.h"
 #include "platform/linux/pulse_audio_endpoints.h"
+#include "platform/linux/sealed_secret_protector.h"
 #include "platform/linux/wayland_session.h"
 #include "platform/linux/x11_title_bar_theme.h"
 #include "platform/linux/x11_window_activator.h"
@@ -42,6 +43,11 @@ void shut_down_platform_backends(const PlatformBackends& backends) {
 
 std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path) {
     return std::make_unique<FileInstanceLock>(lock_file_path);
+}
+
+std::shared_ptr<SecretProtector> make_secret_protector(const QString& key_folder) {
+    return std::make_shared<SealedSecretProtector>(
+        QList<SecretKeyStore>{secret_service_store(), key_file_store(key_folder)});
 }
 
 }  // namespace nuvero::platform

@@ -23,5 +23,13 @@ list(APPEND NUVERO_UI_SOURCES
   config/audio_output_dialog.h config/audio_output_dialog.cpp
   config/media_config_dialog.h config/media_config_dialog.cpp
   config/button_config_dialog.h config/button_config_dialog.cpp config/button_config_cards.cpp
-  config/button_config_macro_media.cpp)
+  config/button_config_macro_media.cpp
+  config/button_config_obs.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_actions nuvero_link nuvero_programs nuvero_icons)
+# The OBS connection, action and panel dialogs.
+list(APPEND NUVERO_UI_SOURCES
+  obs/obs_ui_hooks.h obs/obs_ui_hooks.cpp
+  obs/obs_connection_dialog.h obs/obs_connection_dialog.cpp
+  obs/obs_config_dialog.h obs/obs_config_dialog.cpp
+  obs/obs_panel_template_dialog.h obs/obs_panel_template_dialog.cpp)
+list(APPEND NUVERO_UI_DEPS nuvero_obs)

@@ -22,5 +22,6 @@ list(APPEND NUVERO_UI_SOURCES
   tabs/panel_questions.h tabs/panel_questions.cpp
   tabs/panel_tab_button.h tabs/panel_tab_button.cpp tabs/panel_tab_button_keyboard.cpp
   tabs/panel_tab_bar.h tabs/panel_tab_bar.cpp tabs/panel_tab_bar_edits.cpp tabs/panel_tab_bar_drag.cpp
-  tabs/panel_tab_bar_focus.cpp)
+  tabs/panel_tab_bar_focus.cpp
+  tabs/panel_templates_dialog.h tabs/panel_templates_dialog.cpp tabs/panel_tab_bar_templates.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_link nuvero_programs nuvero_icons)

@@ -254,8 +254,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extra_key");
         QTest::addColumn<QString>("extra_value");
         QTest::newRow("open_program") << u"open_program"_s << uR"({"path": "/usr/bin/true"})"_s << QString() << QString();
-        QTest::newRow("obs_control") << u"obs_control"_s << uR"({"obs_action": "toggle_stream"})"_s << u"obs_action"_s
-                                     << u"toggle_stream"_s;
         QTest::newRow("system_action lock") << u"system_action"_s << u"lock"_s << u"system_action"_s << u"lock"_s;
     }
     void kinds_without_a_backend_fail_honestly() {

@@ -8,6 +8,7 @@ endif()
 if(TARGET nuvero_ui)
   # Texts on widgets of fixed size, measured in the fonts they are drawn in.
   nuvero_test(test_text_fit SOURCES test_text_fit.cpp config_test_support.h DEPS nuvero_ui)
+  nuvero_test(test_obs_dialogs SOURCES test_obs_dialogs.cpp obs_test_support.h config_test_support.h DEPS nuvero_ui)
 endif()
 # The text insertion try-out typing into its own window through the X11 keyboard on a private Xvfb.
 if(TARGET nuvero_ui AND UNIX AND NOT APPLE)

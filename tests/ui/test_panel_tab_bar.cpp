@@ -259,7 +259,7 @@ private Q_SLOTS:
         QAction* templates = menu->findChild<QAction*>(u"AddPanelMenuTemplates"_s);
         QCOMPARE(empty->text(), empty_text);
         QCOMPARE(templates->text(), templates_text);
-        QVERIFY(!templates->isEnabled());
+        QVERIFY(templates->isEnabled());
         empty->trigger();
 
         QCOMPARE(panel_names(), (QStringList{u"Meu painel"_s, u"Painel 2"_s}));
@@ -337,16 +337,25 @@ private Q_SLOTS:
         QMenu* menu = fixture.add_menu();
         QVERIFY(menu != nullptr);
         QVERIFY(menu->toolTipsVisible());
-        QAction* empty = menu->findChild<QAction*>(u"AddPanelMenuEmpty"_s);
+        QVERIFY(menu->findChild<QAction*>(u"AddPanelMenuEmpty"_s)->isEnabled());
         QAction* templates = menu->findChild<QAction*>(u"AddPanelMenuTemplates"_s);
-        QVERIFY(empty->isEnabled());
-        QVERIFY(!templates->isEnabled());
-        QCOMPARE(templates->toolTip(), u"Ainda não disponível nesta versão."_s);
-        // Drawn with the muted colour: its darkest pixel is clearly lighter than the usable entry's.
-        QTRY_VERIFY(menu->isVisible());
-        const QImage drawn = menu->grab().toImage();
-        const auto darkest = [&drawn, menu](QAction* action) {
-            const QRect area = menu->actionGeometry(action);
+        QVERIFY(templates->isEnabled());
+        QVERIFY(templates->toolTip().isEmpty() || templates->toolTip() == templates->text());
+        menu->close();
+
+        // The only panel cannot be deleted: its entry says why and is drawn with the muted colour, its
+        // darkest pixel clearly lighter than the usable entry's.
+        QMenu* tab_menu = fixture.tab_menu(first_panel_id());
+        QVERIFY(tab_menu->toolTipsVisible());
+        QAction* remove = tab_menu->findChild<QAction*>(u"PanelTabMenuDelete"_s);
+        QAction* rename = tab_menu->findChild<QAction*>(u"PanelTabMenuRename"_s);
+        QVERIFY(!remove->isEnabled());
+        QCOMPARE(remove->toolTip(), u"O único painel não pode ser excluído."_s);
+        QVERIFY(rename->toolTip().isEmpty() || rename->toolTip() == u"Renomear painel"_s);
+        QTRY_VERIFY(tab_menu->isVisible());
+        const QImage drawn = tab_menu->grab().toImage();
+        const auto darkest = [&drawn, tab_menu](QAction* action) {
+            const QRect area = tab_menu->actionGeometry(action);
             int lightness = 255;
             for (int y = area.top(); y <= area.bottom(); ++y) {
                 for (int x = area.left(); x <= area.right(); ++x)
@@ -354,16 +363,8 @@ private Q_SLOTS:
             }
             return lightness;
         };
-        QVERIFY2(darkest(templates) > darkest(empty) + 30,
-                 qPrintable(u"%1 vs %2"_s.arg(darkest(templates)).arg(darkest(empty))));
-        menu->close();
-
-        QMenu* tab_menu = fixture.tab_menu(first_panel_id());
-        QVERIFY(tab_menu->toolTipsVisible());
-        QCOMPARE(tab_menu->findChild<QAction*>(u"PanelTabMenuDelete"_s)->toolTip(),
-                 u"O único painel não pode ser excluído."_s);
-        QVERIFY(tab_menu->findChild<QAction*>(u"PanelTabMenuRename"_s)->toolTip().isEmpty() ||
-                tab_menu->findChild<QAction*>(u"PanelTabMenuRename"_s)->toolTip() == u"Renomear painel"_s);
+        QVERIFY2(darkest(remove) > darkest(rename) + 30,
+                 qPrintable(u"%1 vs %2"_s.arg(darkest(remove)).arg(darkest(rename))));
     }
 
     void a_full_bar_says_why_no_panel_can_be_added() {

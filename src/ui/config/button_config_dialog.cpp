@@ -265,7 +265,7 @@ QWidget* ButtonConfigDialog::build_right_panel() {
         {u"cardMediaControl"_s, u"button.action.media_control"_s, true,
          &ButtonConfigDialog::choose_media_control},
         {u"cardSystem"_s, u"button.action.system"_s, true, &ButtonConfigDialog::choose_system_action},
-        {u"cardObs"_s, u"obs.title"_s, false, nullptr},
+        {u"cardObs"_s, u"obs.title"_s, true, &ButtonConfigDialog::configure_obs},
     };
     int index = 0;
     for (const auto& card : cards) {

@@ -58,6 +58,7 @@ private:
     void choose_system_action();
     void record_shortcut();
     void choose_media_control();
+    void configure_obs();
     void store_chosen_path(const std::optional<QString>& path);
 
     // Runs one store change; a refusal or failure is logged and reported as false, its message in

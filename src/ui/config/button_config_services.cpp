@@ -19,6 +19,7 @@ ButtonConfigServices with_default_services(ButtonConfigServices services) {
     if (!services.pictures) services.pictures = std::make_shared<StudioButtonPictures>();
     if (!services.fetch_favicon) services.fetch_favicon = &schedule_favicon_fetch;
     services.prompts = with_default_prompts(std::move(services.prompts));
+    services.obs = with_default_obs_hooks(std::move(services.obs));
     return services;
 }
 

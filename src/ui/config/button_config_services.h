@@ -4,6 +4,7 @@
 
 #include "store/button_pictures.h"
 #include "ui/config/config_prompts.h"
+#include "ui/obs/obs_ui_hooks.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -23,9 +24,12 @@ struct ButtonConfigServices {
     std::shared_ptr<const store::ButtonPictures> pictures;
     // Fetches the site's icon for a button just set to open `address`; `on_saved` runs after it was
     // stored. Default: schedule_favicon_fetch (a download in the background).
-    std::function<void(qint64 button_id, const QString& address, std::function<void()> on_saved)> fetch_favicon;
+    std::function<void(qint64 button_id, const QString& address, std::function<void()> on_saved)>
+        fetch_favicon;
     // Empty members take the real dialogs.
     ConfigPrompts prompts;
+    // The OBS client and message boxes of the OBS card. Empty members: the real ones.
+    ObsUiHooks obs;
 };
 
 // Every empty member of `services` filled with its default.

@@ -1,5 +1,7 @@
 #include "ui/tabs/panel_tab_bar.h"
 
+#include "ui/config/studio_button_pictures.h"
+
 #include "link/phone_link.h"
 #include "shell/logging.h"
 #include "store/panels.h"
@@ -27,6 +29,9 @@ PanelTabBar::PanelTabBar(PanelTabBarHooks hooks, QWidget* parent) : QWidget(pare
     if (!hooks_.questions) hooks_.questions = std::make_shared<DialogPanelQuestions>();
     if (!hooks_.run_drag) hooks_.run_drag = run_move_drag;
     if (!hooks_.log) hooks_.log = [](const QString& line) { shell::print_line(line); };
+    if (!hooks_.pictures) hooks_.pictures = std::make_shared<StudioButtonPictures>();
+    hooks_.obs = with_default_obs_hooks(std::move(hooks_.obs));
+    if (!hooks_.show_warning) hooks_.show_warning = hooks_.obs.show_message;
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -6,8 +6,10 @@
 // a fresh sync to the phones.
 
 #include "model/records.h"
+#include "store/button_pictures.h"
 #include "ui/deck/drag_runner.h"
 #include "ui/deck/grid_navigation.h"
+#include "ui/obs/obs_ui_hooks.h"
 #include "ui/tabs/panel_questions.h"
 
 #include <QFont>
@@ -28,6 +30,7 @@ class QPushButton;
 namespace nuvero::ui {
 
 class PanelTabButton;
+class PanelTemplatesDialog;
 
 struct PanelTabBarHooks {
     // None: link::broadcast_sync.
@@ -41,6 +44,12 @@ struct PanelTabBarHooks {
     DragRunner run_drag;
     // None: shell::print_line.
     std::function<void(const QString& line)> log;
+    // Pictures of the buttons of panels made from templates. None: StudioButtonPictures.
+    std::shared_ptr<const store::ButtonPictures> pictures;
+    // The OBS client and message boxes of the OBS stream panel.
+    ObsUiHooks obs;
+    // None: a warning message box that does not block.
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> show_warning;
 };
 
 struct PanelTabEntry {
@@ -88,6 +97,9 @@ public:
     QMenu* open_add_panel_menu();
     void create_panel();
     QString next_panel_name() const;
+    // Templates: the dialog (opened without blocking), then the panel of the chosen template.
+    PanelTemplatesDialog* open_panel_templates();
+    void create_panel_from_template(const QString& template_id);
 
     // Dragging tabs
     void start_panel_tab_drag(qint64 tab_id);
@@ -139,6 +151,10 @@ private:
     void log_error(const QString& tag);
     // The bar as the store has it, without a broadcast (after a failed edit).
     void rebuild_from_store();
+    // Checks the OBS connection, asks for the OBS targets, then stores the panel.
+    void start_obs_stream_panel();
+    void store_template_panel(const QString& base_name, const QList<QVariantMap>& buttons,
+                              const QString& error_tag);
 
     PanelTabBarHooks hooks_;
     QList<model::Panel> tabs_;

@@ -100,11 +100,12 @@ QMenu* PanelTabBar::open_add_panel_menu() {
     if (!empty->isEnabled())
         empty->setToolTip(t(u"panel.limit_reached"_s, {{u"count"_s, QString::number(MAX_PANELS)}}));
     connect(empty, &QAction::triggered, this, [this] { create_panel(); });
-    // Panels made from templates are not offered yet.
     QAction* templates = menu->addAction(t(u"panel.templates"_s));
     templates->setObjectName(u"AddPanelMenuTemplates"_s);
-    templates->setEnabled(false);
-    templates->setToolTip(t(u"common.not_available_yet"_s));
+    const bool room = visible_tabs_.size() < MAX_PANELS;
+    templates->setEnabled(room);
+    if (!room) templates->setToolTip(t(u"panel.limit_reached"_s));
+    connect(templates, &QAction::triggered, this, [this] { open_panel_templates(); });
     menu->popup(add_button_->mapToGlobal(add_button_->rect().bottomLeft()));
     return menu;
 }
