@@ -29,6 +29,9 @@
 #include "ui/tray/system_exit.h"
 #include "ui/tray/system_tray_controller.h"
 #include "ui/tray/window_activation.h"
+#include "updates/usage_analytics.h"
+#include "updates/usage_metrics.h"
+#include "updates/usage_worker.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,13 +86,18 @@ QJsonObject prepare_local_data() {
 // by now: phone messages may arrive from here on.
 void start_phone_link(const app::ServerPorts& ports, const platform::PlatformBackends& backends,
                       const std::shared_ptr<programs::StudioButtonImages>& images) {
-    actions::install_action_environment(actions::action_environment_from(backends));
+    actions::ActionEnvironment environment = actions::action_environment_from(backends);
+    environment.record_usage_attempt = [](const QList<model::Action>& valid_actions) {
+        updates::record_button_execution_attempt(valid_actions);
+    };
+    actions::install_action_environment(std::move(environment));
     ui::install_title_bar_theme(backends.title_bar_theme);
 
     link::WebSocketServerOptions websocket;
     websocket.port = ports.websocket;
     websocket.icon_port = ports.icon_http;  // the Studio's own pages may connect from a browser
     websocket.images = images;
+    websocket.on_phone_connected = [] { updates::track_technical_metric(updates::METRIC_PHONE_CONNECTED); };
     // The sync tells the phone where the icon server listens, so it follows the icon port.
     websocket.build_sync = [images, icon_port = ports.icon_http] {
         return link::build_sync_payload(*images, link::get_icon_base_url(icon_port));
@@ -188,6 +196,8 @@ int run_studio(int argc, char** argv) {
     const auto images = std::make_shared<programs::StudioButtonImages>();
     start_phone_link(ports, backends, images);
     app::write_pairing_address_when_asked(ports.icon_http);
+    updates::track_technical_metric(updates::METRIC_STUDIO_STARTED);
+    updates::start_usage_analytics_worker();
 
     ui::MainWindow window(identity, screen_services(ports, images));
     *notice_screen = window.screen();

@@ -221,6 +221,7 @@ void LinkProtocol::accept(ConnectionId id, const QString& auth_token) {
     }
     clients_by_auth_token_.insert(auth_token, id);
     auth_tokens_by_client_.insert(id, auth_token);
+    publish_tokens();
 
     if (!send(id, connected_message(auth_token))) {
         drop(id);
@@ -343,6 +344,7 @@ void LinkProtocol::unregister(ConnectionId id) {
         shell::print_line(QStringLiteral("[WEBSOCKET] CLIENT_DISCONNECTED"));
         publish_count();
     }
+    if (!token.isEmpty()) publish_tokens();
 }
 
 void LinkProtocol::drop(ConnectionId id) {
@@ -354,10 +356,39 @@ void LinkProtocol::drop(ConnectionId id) {
     }
 }
 
+int LinkProtocol::revoke_auth_token(const QString& auth_token) noexcept {
+    try {
+        const QString token = auth_token.trimmed();
+        if (token.isEmpty()) return 0;
+        QList<ConnectionId> revoked;
+        for (auto it = auth_tokens_by_client_.cbegin(); it != auth_tokens_by_client_.cend(); ++it) {
+            if (it.value() == token) revoked.append(it.key());
+        }
+        // The phone hears what a refused "auth" would tell it, so it goes back to pairing at once.
+        for (const ConnectionId id : revoked) send_error(id, ProtocolError::InvalidAuthToken);
+        shell::print_line(QStringLiteral("[WEBSOCKET] DEVICE_REMOVED connections=%1").arg(revoked.size()));
+        return int(revoked.size());
+    } catch (...) {
+        return 0;
+    }
+}
+
 void LinkProtocol::publish_count() {
     if (!services_.on_client_count_changed) return;
     try {
         services_.on_client_count_changed(int(connected_clients_.size()));
+    } catch (...) {
+    }
+}
+
+void LinkProtocol::publish_tokens() {
+    if (!services_.on_connected_tokens_changed) return;
+    try {
+        QSet<QString> tokens;
+        for (auto it = auth_tokens_by_client_.cbegin(); it != auth_tokens_by_client_.cend(); ++it) {
+            if (connected_clients_.contains(it.key())) tokens.insert(it.value());
+        }
+        services_.on_connected_tokens_changed(tokens);
     } catch (...) {
     }
 }

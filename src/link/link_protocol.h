@@ -64,6 +64,8 @@ struct LinkServices {
     std::function<void(ConnectionId, shell::OrderedJson)> post_execution_result;
     // The number of authorised connections changed; optional.
     std::function<void(int)> on_client_count_changed;
+    // The tokens of the authorised connections changed (a phone connected, left or was removed); optional.
+    std::function<void(const QSet<QString>&)> on_connected_tokens_changed;
 };
 
 class LinkProtocol {
@@ -87,6 +89,10 @@ public:
     // Sends "execution_result" for a press started on `id`, to that connection only. When it is no longer
     // authorised (closed, replaced by a reconnect), the result is dropped with one log line.
     void deliver_execution_result(ConnectionId id, const shell::OrderedJson& button_result) noexcept;
+
+    // The user removed the phone with this token (already deleted from the store): every connection
+    // authorised with it is told "invalid_auth_token" and closed, like a refused "auth". Returns how many.
+    int revoke_auth_token(const QString& auth_token) noexcept;
 
     bool is_known(ConnectionId id) const { return connections_.contains(id); }
     bool is_authorised(ConnectionId id) const { return connected_clients_.contains(id); }
@@ -119,6 +125,7 @@ private:
     // A send failed or handling broke down: unregister and close.
     void drop(ConnectionId id);
     void publish_count();
+    void publish_tokens();
 
     LinkServices services_;
     std::map<ConnectionId, Entry> connections_;

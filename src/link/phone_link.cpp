@@ -106,6 +106,15 @@ int get_connected_client_count() {
     return server ? server->get_connected_client_count() : 0;
 }
 
+QSet<QString> get_connected_auth_tokens() {
+    const auto server = current_websocket_server();
+    return server ? server->get_connected_auth_tokens() : QSet<QString>();
+}
+
+void revoke_auth_token(const QString& auth_token) {
+    if (const auto server = current_websocket_server()) server->revoke_auth_token(auth_token);
+}
+
 bool is_websocket_server_available() {
     const auto server = current_websocket_server();
     return server && server->is_available();

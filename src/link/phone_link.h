@@ -8,6 +8,7 @@
 #include "link/websocket_server.h"
 #include "shell/ordered_json.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,10 @@ void stop_icon_http_server();
 void broadcast_sync();
 void send_execution_result_from_thread(ConnectionId connection, const shell::OrderedJson& button_result);
 int get_connected_client_count();
+// The tokens of the phones connected now (empty without a server).
+QSet<QString> get_connected_auth_tokens();
+// Closes the live connection(s) of a phone whose paired device was just deleted from the store.
+void revoke_auth_token(const QString& auth_token);
 bool is_websocket_server_available();
 // Why the WebSocket server or the icon server could not start listening (another program on its port,
 // say), once it has tried; nothing while it listens, is starting or was never started. Any thread.

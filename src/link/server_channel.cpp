@@ -37,6 +37,7 @@ void ServerChannel::withdraw() {
     available_.store(false);
     port_.store(0);
     client_count_.store(0);
+    set_connected_tokens({});
 }
 
 void ServerChannel::reset() {
@@ -47,6 +48,17 @@ void ServerChannel::reset() {
     available_.store(false);
     port_.store(0);
     client_count_.store(0);
+    set_connected_tokens({});
+}
+
+QSet<QString> ServerChannel::connected_tokens() const {
+    std::lock_guard lock(tokens_mutex_);
+    return connected_tokens_;
+}
+
+void ServerChannel::set_connected_tokens(const QSet<QString>& tokens) {
+    std::lock_guard lock(tokens_mutex_);
+    connected_tokens_ = tokens;
 }
 
 void ServerChannel::request_stop() {

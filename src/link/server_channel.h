@@ -5,6 +5,8 @@
 
 #include "link/server_start_error.h"
 
+#include <QSet>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -38,6 +40,8 @@ public:
     // Why the last start could not listen; cleared by reset().
     ServerStartErrorSlot& start_error() { return start_error_; }
     const ServerStartErrorSlot& start_error() const { return start_error_; }
+    QSet<QString> connected_tokens() const;
+    void set_connected_tokens(const QSet<QString>& tokens);
 
 private:
     std::mutex mutex_;
@@ -47,6 +51,8 @@ private:
     std::atomic<quint16> port_{0};
     std::atomic<int> client_count_{0};
     ServerStartErrorSlot start_error_;
+    mutable std::mutex tokens_mutex_;
+    QSet<QString> connected_tokens_;
 };
 
 }  // namespace nuvero::link::detail

@@ -92,6 +92,15 @@ quint16 WebSocketServer::port() const { return channel_->port(); }
 
 int WebSocketServer::get_connected_client_count() const { return channel_->client_count(); }
 
+QSet<QString> WebSocketServer::get_connected_auth_tokens() const {
+    return channel_->connected_tokens();
+}
+
+void WebSocketServer::revoke_auth_token(const QString& auth_token) {
+    channel_->post(
+        [auth_token](WebSocketWorker& worker) { worker.protocol().revoke_auth_token(auth_token); });
+}
+
 void WebSocketServer::broadcast_sync() {
     const bool posted = channel_->post([](WebSocketWorker& worker) { worker.protocol().broadcast_sync(); });
     if (!posted) shell::print_line(QStringLiteral("[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"));

@@ -12,6 +12,7 @@
 #include "model/button_images.h"
 #include "shell/ordered_json.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -79,6 +80,11 @@ public:
     std::optional<ServerStartError> start_error() const;
     // Number of authorised phones. Any thread.
     int get_connected_client_count() const;
+    // The tokens of the authorised phones. Any thread.
+    QSet<QString> get_connected_auth_tokens() const;
+    // Closes the connections authorised with this token, which the store no longer knows, after telling
+    // them "invalid_auth_token". Any thread; nothing to do when the server is not available.
+    void revoke_auth_token(const QString& auth_token);
 
     // Schedules a sync to every authorised phone. Any thread; when the server is not available it logs
     // "[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable" and does nothing else.

@@ -119,6 +119,9 @@ WebSocketWorker::WebSocketWorker(std::shared_ptr<detail::ServerChannel> channel,
           services.on_client_count_changed = [weak](int count) {
               if (const auto live = weak.lock()) live->set_client_count(count);
           };
+          services.on_connected_tokens_changed = [weak](const QSet<QString>& tokens) {
+              if (const auto live = weak.lock()) live->set_connected_tokens(tokens);
+          };
           return services;
       }()) {
     tcp_server_ = std::make_unique<ListeningSocket>(options_.max_pending_send_bytes);

@@ -42,4 +42,31 @@ void update_paired_device_last_seen(const QString& auth_token) {
     transaction.commit();
 }
 
+QList<PairedDevice> get_paired_devices() {
+    Connection connection = connect();
+    Statement query = connection.prepare(
+        "SELECT id, auth_token, device_name, created_at, last_seen_at FROM paired_devices ORDER BY id");
+    QList<PairedDevice> devices;
+    while (query.step()) {
+        devices.append(PairedDevice{query.integer(0), query.text(1), query.optional_text(2), query.text(3),
+                                    query.optional_text(4)});
+    }
+    return devices;
+}
+
+std::optional<QString> delete_paired_device(qint64 id) {
+    Connection connection = connect();
+    Transaction transaction(connection, Transaction::Kind::Write);
+    QString token;
+    {
+        Statement query = connection.prepare("SELECT auth_token FROM paired_devices WHERE id = ?");
+        query.bind_int(1, id);
+        if (!query.step()) return std::nullopt;
+        token = query.text(0);
+    }
+    connection.prepare("DELETE FROM paired_devices WHERE id = ?").bind_int(1, id).run();
+    transaction.commit();
+    return token;
+}
+
 }  // namespace nuvero::store

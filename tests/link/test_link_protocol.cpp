@@ -88,6 +88,7 @@ public:
             posted.append({id, std::move(result)});
         };
         services.on_client_count_changed = [this](int count) { client_count = count; };
+        services.on_connected_tokens_changed = [this](const QSet<QString>& now) { connected_tokens = now; };
         protocol = std::make_unique<LinkProtocol>(std::move(services));
     }
     // A press dropped without a result still hands one over (to `posted`): drop them while it exists.
@@ -127,6 +128,7 @@ public:
     bool answer_at_once = false;
     int phone_connected = 0;
     int client_count = 0;
+    QSet<QString> connected_tokens;
     std::map<ConnectionId, std::unique_ptr<FakeConnection>> connections;
     std::unique_ptr<LinkProtocol> protocol;
 };
@@ -169,6 +171,7 @@ private Q_SLOTS:
     void sync_failure_ends_only_that_connection();
     void unauthorised_connection_expires();
     void failed_connected_send_leaves_registries();
+    void removed_phone_is_told_and_closed_while_others_stay();
 };
 
 void TestLinkProtocol::errors_data() {
@@ -628,6 +631,38 @@ void TestLinkProtocol::failed_connected_send_leaves_registries() {
     QVERIFY(phone.closed());
     QCOMPARE(harness.client_count, 0);
     QCOMPARE(harness.protocol->auth_token_of(1), std::nullopt);
+}
+
+void TestLinkProtocol::removed_phone_is_told_and_closed_while_others_stay() {
+    Harness harness;
+    FakeConnection& removed = harness.authorised(1, u"phone-a"_s);
+    FakeConnection& other = harness.authorised(2, u"phone-b"_s);
+    FakeConnection& waiting = harness.connect(3);
+    QCOMPARE(harness.connected_tokens, (QSet<QString>{u"phone-a"_s, u"phone-b"_s}));
+
+    // The store has forgotten the token before the link is asked to close its connection.
+    harness.tokens.remove(u"phone-a"_s);
+    CapturedLog log;
+    QCOMPARE(harness.protocol->revoke_auth_token(u" phone-a "_s), 1);
+    QCOMPARE(removed.sent.constLast(), error_text(u"invalid_auth_token"_s, u"Autorizacao invalida"_s));
+    QVERIFY(removed.closed());
+    QCOMPARE(removed.close_code, QWebSocketProtocol::CloseCodeNormal);
+    QVERIFY(!harness.protocol->is_authorised(1));
+    QCOMPARE(harness.client_count, 1);
+    QCOMPARE(harness.connected_tokens, QSet<QString>{u"phone-b"_s});
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] DEVICE_REMOVED connections=1"_s), 1);
+    QVERIFY(!other.closed());
+    QVERIFY(!waiting.closed());
+
+    // Its next "auth" is refused; unknown and blank tokens close nothing.
+    FakeConnection& again = harness.connect(4);
+    harness.receive(4, R"({"type":"auth","auth_token":"phone-a"})");
+    QCOMPARE(again.sent, QList<QByteArray>{error_text(u"invalid_auth_token"_s, u"Autorizacao invalida"_s)});
+    QVERIFY(again.closed());
+    QCOMPARE(harness.protocol->revoke_auth_token(u"unknown"_s), 0);
+    QCOMPARE(harness.protocol->revoke_auth_token(u"  "_s), 0);
+    QVERIFY(!other.closed());
+    QCOMPARE(harness.protocol->authorised_count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLinkProtocol)

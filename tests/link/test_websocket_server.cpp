@@ -154,6 +154,7 @@ private Q_SLOTS:
     void stop_closes_phones_and_clears_count();
     void silent_peer_is_dropped_while_answering_phone_stays();
     void studio_entry_points_share_one_pairing_code();
+    void removed_phone_is_closed_and_refused_at_its_next_auth();
 
 private:
     std::unique_ptr<WebSocketServer> started(WebSocketServerOptions options = {}) {
@@ -546,6 +547,42 @@ void TestWebSocketServer::studio_entry_points_share_one_pairing_code() {
     stop_websocket_server();
     QVERIFY(!is_websocket_server_available());
     QCOMPARE(get_pair_code(), rotated);  // the code outlives the server
+}
+
+void TestWebSocketServer::removed_phone_is_closed_and_refused_at_its_next_auth() {
+    auto server = started();
+    QVERIFY(server);
+    TestPhone lost, kept;
+    const QString lost_token = lost.pair(server->port(), server->get_pair_code(), u"Perdido"_s);
+    const QString kept_token = kept.pair(server->port(), server->get_pair_code(), u"Fica"_s);
+    QTRY_COMPARE(server->get_connected_auth_tokens(), (QSet<QString>{lost_token, kept_token}));
+
+    // What the settings panel does: delete the row, then ask the link (from another thread) to close.
+    const QList<store::PairedDevice> devices = store::get_paired_devices();
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(store::delete_paired_device(devices[0].id), std::optional<QString>(lost_token));
+    std::thread([&server, &lost_token]() { server->revoke_auth_token(lost_token); }).join();
+
+    const QJsonObject told = lost.message(2);
+    QCOMPARE(told.value(u"type"_s).toString(), u"error"_s);
+    QCOMPARE(told.value(u"code"_s).toString(), u"invalid_auth_token"_s);
+    QVERIFY(lost.wait_closed());
+    QCOMPARE(lost.socket().closeCode(), QWebSocketProtocol::CloseCodeNormal);
+    QTRY_COMPARE(server->get_connected_client_count(), 1);
+    QCOMPARE(server->get_connected_auth_tokens(), QSet<QString>{kept_token});
+
+    // Its next "auth" is refused; the other phone still works, and a new pairing is still possible.
+    TestPhone again;
+    QVERIFY(again.open(server->port()));
+    again.send(text_of({{u"type"_s, u"auth"_s}, {u"auth_token"_s, lost_token}}));
+    QCOMPARE(again.message(0).value(u"code"_s).toString(), u"invalid_auth_token"_s);
+    QVERIFY(again.wait_closed());
+    QVERIFY(kept.is_open());
+    kept.send(R"({"type":"request_sync"})");
+    QCOMPARE(kept.message(2).value(u"type"_s).toString(), u"sync"_s);
+    TestPhone repaired;
+    QVERIFY(!repaired.pair(server->port(), server->get_pair_code(), u"Perdido"_s).isEmpty());
+    QTRY_COMPARE(server->get_connected_client_count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestWebSocketServer)

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void token_validity_data();
     void token_validity();
     void last_seen_updates_trimmed_token_only();
+    void paired_devices_are_listed_and_removed_one_by_one();
     void concurrent_writers_lose_nothing();
 
 private:
@@ -180,6 +181,36 @@ void TestStoreSettings::last_seen_updates_trimmed_token_only() {
     update_paired_device_last_seen(u"unknown"_s);
     QCOMPARE(sql_rows("SELECT auth_token, last_seen_at IS NOT NULL FROM paired_devices ORDER BY auth_token"),
              (QStringList{u"one|1"_s, u"two|0"_s}));
+}
+
+void TestStoreSettings::paired_devices_are_listed_and_removed_one_by_one() {
+    init_database();
+    QVERIFY(get_paired_devices().isEmpty());
+    save_paired_device(u"token-one"_s, u"Pixel"_s);
+    save_paired_device(u"token-two"_s, std::nullopt);
+    sql_exec(
+        "UPDATE paired_devices SET created_at = '2026-12-30 08:00:00', last_seen_at = NULL "
+        "WHERE auth_token = 'token-two'");
+
+    const QList<PairedDevice> devices = get_paired_devices();
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(devices[0].auth_token, u"token-one"_s);
+    QCOMPARE(devices[0].device_name, std::optional<QString>(u"Pixel"_s));
+    QVERIFY(devices[0].last_seen_at.has_value());
+    QCOMPARE(devices[1].device_name, std::nullopt);
+    QCOMPARE(devices[1].created_at, u"2026-12-30 08:00:00"_s);
+    QCOMPARE(devices[1].last_seen_at, std::nullopt);
+
+    // Removing gives the token back and leaves the other phone authorised.
+    QCOMPARE(delete_paired_device(devices[0].id), std::optional<QString>(u"token-one"_s));
+    QVERIFY(!is_auth_token_valid(u"token-one"_s));
+    QVERIFY(is_auth_token_valid(u"token-two"_s));
+    QCOMPARE(delete_paired_device(devices[0].id), std::nullopt);
+    QCOMPARE(get_paired_devices().size(), 1);
+
+    // Pairing again with the old token would be a new row: nothing of the removed phone is left.
+    save_paired_device(u"token-one"_s, u"Pixel"_s);
+    QVERIFY(get_paired_devices().constLast().id > devices[0].id);
 }
 
 void TestStoreSettings::concurrent_writers_lose_nothing() {

@@ -110,13 +110,20 @@ const QStringList EXPECTED_KEYS = {
     // Accessible names and hints of the deck grid and the tab bar's controls.
     u"button.grid"_s, u"button.organize_hint"_s, u"panel.tabs"_s, u"panel.previous_page"_s,
     u"panel.next_page"_s, u"panel.add"_s,
+    // The paired phones of the settings panel.
+    u"settings.paired_phones"_s, u"settings.paired_phones.none"_s, u"settings.paired_phones.unnamed"_s,
+    u"settings.paired_phones.connected"_s, u"settings.paired_phones.disconnected"_s,
+    u"settings.paired_phones.paired_at"_s, u"settings.paired_phones.last_seen"_s,
+    u"settings.paired_phones.never_seen"_s, u"settings.paired_phones.remove"_s,
+    u"settings.paired_phones.remove_name"_s, u"settings.paired_phones.remove_title"_s,
+    u"settings.paired_phones.remove_question"_s, u"settings.paired_phones.remove_error"_s,
     // Why a Wayland desktop asks for the keyboard.
     u"keyboard_permission.title"_s, u"keyboard_permission.text"_s,
 };
 
-const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s, u"name"_s,
-                                            u"limit"_s,   u"target"_s, u"scenes"_s,
-                                            u"port"_s};  // the port another program holds
+// "port": the port another program holds; "time": when a phone paired or was last seen.
+const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s,  u"name"_s, u"limit"_s,
+                                            u"target"_s,  u"scenes"_s, u"port"_s, u"time"_s};
 
 // Counts the writes to the settings table, so a test can tell a write-back from a plain read.
 void start_counting_setting_writes() {

@@ -519,7 +519,9 @@ void TestKeyboardAccess::tab_walks_the_screen_in_reading_order() {
 
     QPushButton* organize = fixture.screen->findChild<QPushButton*>(u"OrganizeButton"_s);
     QPushButton* qr = fixture.screen->findChild<QPushButton*>(u"QrCodeButton"_s);
+    QPushButton* settings = fixture.screen->findChild<QPushButton*>(u"SettingsButton"_s);
     const QList<QWidget*> expected = {organize,
+                                      settings,
                                       qr,
                                       fixture.bar()->tab_widget(ids[1]),
                                       fixture.bar()->next_page_button(),

@@ -25,6 +25,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +49,7 @@ constexpr int HEADER_BUTTON_HEIGHT = 36;
 constexpr int CONTENT_TOP_MARGIN = 20;
 constexpr int CONTENT_BOTTOM_MARGIN = 24;
 constexpr int GRID_TOP_SPACING = 6;
+constexpr int SETTINGS_BUTTON_WIDTH = 42;
 
 StudioScreenServices with_defaults(StudioScreenServices services) {
     if (!services.connected_client_count)
@@ -122,6 +124,10 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->addWidget(panel_area_);
     content_layout->addStretch(1);
     if (const std::optional<qint64> active = tab_bar_->active_tab_id()) panel_area_->load_tab(*active);
+    side_panel_ = build_side_panel();
+    screen_layout->addWidget(side_panel_);
+    side_panel_->hide();
+
     // Tabs and tiles are rebuilt after the widgets around them, so their Tab order is set each time.
     connect(tab_bar_, &PanelTabBar::tabs_rebuilt, this, &StudioScreen::update_tab_order);
     connect(panel_area_, &DeckGrid::tiles_rebuilt, this, &StudioScreen::update_tab_order);
@@ -177,6 +183,12 @@ QWidget* StudioScreen::build_header() {
     organize_button_->setFixedHeight(HEADER_BUTTON_HEIGHT);
     connect(organize_button_, &QPushButton::clicked, this, &StudioScreen::toggle_organize_mode);
     row->addWidget(organize_button_);
+
+    settings_button_ = new QPushButton(u"⚙"_s, header);
+    settings_button_->setObjectName(u"SettingsButton"_s);
+    settings_button_->setFixedSize(SETTINGS_BUTTON_WIDTH, HEADER_BUTTON_HEIGHT);
+    connect(settings_button_, &QPushButton::clicked, this, &StudioScreen::toggle_side_panel);
+    row->addWidget(settings_button_);
 
     set_button_texts();
     return header;
@@ -255,6 +267,10 @@ void StudioScreen::set_button_texts() {
     if (organize_button_)
         organize_button_->setText(t(organize_mode_ ? u"studio.finish"_s : u"studio.organize"_s));
     if (qr_button_) qr_button_->setText(t(u"studio.qr_code"_s));
+    if (settings_button_) {
+        settings_button_->setAccessibleName(t(u"settings.title"_s));
+        settings_button_->setToolTip(t(u"settings.title"_s));
+    }
     if (backup_button_) {
         backup_button_->setText(t(u"studio.backup_menu"_s));
         backup_button_->setToolTip(t(u"studio.backup_menu_help"_s));
@@ -454,6 +470,8 @@ void StudioScreen::apply_theme() {
     tab_bar_->apply_theme();
     if (update_banner_ != nullptr) update_banner_->apply_theme();
     panel_area_->apply_theme();
+    settings_button_->setStyleSheet(styles::settings_button());
+    if (side_panel_ != nullptr) side_panel_->apply_theme();
     update();
     Q_EMIT theme_applied();
 }
@@ -463,9 +481,10 @@ void StudioScreen::show_keyboard_permission_notice() {
 }
 
 void StudioScreen::update_tab_order() {
-    QList<QWidget*> chain{organize_button_, qr_button_};
+    QList<QWidget*> chain{organize_button_, settings_button_, qr_button_};
     chain += tab_bar_->focus_chain();
     chain += panel_area_->focus_chain();
+    if (side_panel_ != nullptr) chain += side_panel_->focus_chain();
     for (qsizetype index = 1; index < chain.size(); ++index) {
         QWidget::setTabOrder(chain[index - 1], chain[index]);
     }
@@ -473,6 +492,17 @@ void StudioScreen::update_tab_order() {
 
 void StudioScreen::reload_language() {
     apply_qt_translations_for_current_language();
+    // The panel that reported the change is still running its handler: it goes on the next turn.
+    SidePanel* old_panel = side_panel_;
+    const bool was_visible = old_panel->isVisible();
+    side_panel_ = build_side_panel();
+    if (auto* screen_layout = qobject_cast<QBoxLayout*>(layout()))
+        screen_layout->replaceWidget(old_panel, side_panel_);
+    old_panel->hide();
+    old_panel->deleteLater();
+    side_panel_->setVisible(was_visible);
+    if (was_visible) side_panel_->language_combo()->setFocus(Qt::OtherFocusReason);
+    update_tab_order();
     set_button_texts();
     keyboard_notice_->set_texts();
     tab_bar_->retranslate();
@@ -484,6 +514,64 @@ void StudioScreen::reload_language() {
 void StudioScreen::close_transient_panels_for_window_hide() {
     // A button or panel menu must not stay open without its window.
     for (QMenu* menu : findChildren<QMenu*>()) menu->close();
+    close_side_panel(true);
+}
+
+SidePanel* StudioScreen::build_side_panel() {
+    return new SidePanel(
+        theme_manager_, {}, [this] { hide_side_panel(); }, [this] { reload_language(); },
+        services_.side_panel, this);
+}
+
+void StudioScreen::toggle_side_panel() {
+    if (side_panel_->isVisible()) {
+        hide_side_panel();
+        return;
+    }
+    QWidget* top = window();
+    side_panel_opened_maximized_ = top->isMaximized();
+    side_panel_restore_geometry_.reset();
+    if (!side_panel_opened_maximized_) side_panel_restore_geometry_ = top->geometry();
+    side_panel_->show();
+    update_tab_order();
+    side_panel_->close_button()->setFocus(Qt::OtherFocusReason);
+}
+
+void StudioScreen::hide_side_panel() {
+    close_side_panel(false);
+}
+
+void StudioScreen::close_side_panel(bool layout_now) {
+    if (!side_panel_->isVisible()) return;
+    const bool had_focus = side_panel_->isAncestorOf(focusWidget());
+    side_panel_->hide();
+    if (had_focus) settings_button_->setFocus(Qt::OtherFocusReason);
+    const std::optional<QRect> geometry = std::exchange(side_panel_restore_geometry_, std::nullopt);
+    const bool opened_maximized = std::exchange(side_panel_opened_maximized_, false);
+    QWidget* top = window();
+    if (opened_maximized || !geometry || top->isMaximized()) return;
+
+    // Showing the panel may have widened the window; once the layout has shrunk back, the window
+    // returns to where it was.
+    const QPointer<StudioScreen> self(this);
+    const auto restore = [self, geometry] {
+        if (self) self->window()->setGeometry(*geometry);
+    };
+    const auto relayout = [self] {
+        if (!self) return;
+        self->layout()->invalidate();
+        self->layout()->activate();
+        self->updateGeometry();
+    };
+    if (layout_now) {
+        relayout();
+        QTimer::singleShot(0, this, restore);
+        return;
+    }
+    QTimer::singleShot(0, this, [self, relayout, restore] {
+        relayout();
+        if (self) QTimer::singleShot(0, self, restore);
+    });
 }
 
 }  // namespace nuvero::ui

@@ -12,11 +12,13 @@
 #include "ui/deck/deck_questions.h"
 #include "ui/deck/drag_runner.h"
 #include "ui/pairing/qr_dialog.h"
+#include "ui/settings/side_panel.h"
 #include "ui/studio/connection_status.h"
 #include "ui/studio/welcome_dialog.h"
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +66,7 @@ struct StudioScreenServices {
     QRDialogOptions pairing;                            // the pairing dialog's own defaults
     BackupFileServices backup_files;                    // file choosers, boxes, the archive
     UpdateBannerServices updates;                       // the update check, download and opener
+    SidePanelServices side_panel;                       // paired phones, the about dialog
     bool check_for_updates = true;                      // once, while the screen is built
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
     int welcome_delay_ms = WELCOME_DELAY_MS;
@@ -101,6 +104,10 @@ public:
     // After a restore: the stored theme, the panels and the grid are read again and the phones synced.
     void reload_configuration();
     void close_transient_panels_for_window_hide();
+    // The "⚙" button: opens the settings side panel at the right edge, or closes it.
+    void toggle_side_panel();
+    // Closes the side panel and gives the window back the geometry it had when the panel opened.
+    void hide_side_panel();
     // Shows the welcome dialog unless it was shown before on this store; returns it when shown.
     WelcomeDialog* check_first_run_welcome();
     // Says why the desktop is about to ask for the keyboard (a Wayland desktop's portal).
@@ -112,6 +119,8 @@ public:
     PanelTabBar* tab_bar() const { return tab_bar_; }
     BackupFileActions* backup_files() const { return backup_files_; }
     UpdateBanner* update_banner() const { return update_banner_; }
+    SidePanel* side_panel() const { return side_panel_; }
+    QPushButton* settings_button() const { return settings_button_; }
     // The first 20 panels by position, and the one the grid shows.
     const QList<model::Panel>& visible_tabs() const;
     std::optional<qint64> active_tab_id() const;
@@ -138,6 +147,9 @@ private:
     void broadcast() noexcept;
     // Tab goes through the screen in reading order: header, status, tab bar, deck grid.
     void update_tab_order();
+    SidePanel* build_side_panel();
+    // Hides the side panel; `layout_now` runs the layout step at once instead of on the next turn.
+    void close_side_panel(bool layout_now);
 
     StudioScreenServices services_;
     ThemeManager* theme_manager_ = nullptr;
@@ -164,6 +176,10 @@ private:
     QPointer<ButtonConfigDialog> config_dialog_;
     QPointer<QRDialog> qr_dialog_;
     QPointer<WelcomeDialog> welcome_dialog_;
+    QPushButton* settings_button_ = nullptr;
+    SidePanel* side_panel_ = nullptr;
+    std::optional<QRect> side_panel_restore_geometry_;
+    bool side_panel_opened_maximized_ = false;
 };
 
 }  // namespace nuvero::ui
