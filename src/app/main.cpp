@@ -2,6 +2,7 @@
 
 #include "actions/environment.h"
 #include "app/backup_commands.h"
+#include "app/keyboard_permission.h"
 #include "app/pairing_address_file.h"
 #include "app/reset_switches.h"
 #include "app/server_ports.h"
@@ -36,6 +37,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <exception>
 #include <memory>
@@ -183,8 +185,14 @@ int run_studio(int argc, char** argv) {
     // The language is known once the store is: Qt's own dialog texts follow it from the first window on.
     ui::apply_qt_translations_for_current_language();
     const app::ServerPorts ports = app::server_ports_from_environment();
+    // A desktop that asks before the Studio may type (Wayland) is explained in the window. The notice is
+    // posted to the event loop, which runs once the window exists.
+    const auto notice_screen = std::make_shared<QPointer<ui::StudioScreen>>();
     // Owned here, so the shutdown below puts the desktop back before static objects go.
-    const platform::PlatformBackends backends = platform::make_platform_backends();
+    const platform::PlatformBackends backends =
+        platform::make_platform_backends(app::keyboard_permission_hooks([notice_screen] {
+            if (*notice_screen) (*notice_screen)->show_keyboard_permission_notice();
+        }));
     const auto images = std::make_shared<programs::StudioButtonImages>();
     start_phone_link(ports, backends, images);
     app::write_pairing_address_when_asked(ports.icon_http);
@@ -192,6 +200,7 @@ int run_studio(int argc, char** argv) {
     updates::start_usage_analytics_worker();
 
     ui::MainWindow window(identity, screen_services(ports, images));
+    *notice_screen = window.screen();
     ui::SystemTrayController tray(&application, &window, app_icon);
     // A termination signal or the end of the session ends the Studio even while the tray keeps it.
     ui::SystemExitHandler system_exit(&application, &tray);

@@ -7,8 +7,10 @@
 #include "platform/linux/desktop_opener.h"
 #include "platform/linux/desktop_process_launcher.h"
 #include "platform/linux/file_instance_lock.h"
+#include "platform/linux/portal_keyboard.h"
 #include "platform/linux/pulse_audio_endpoints.h"
 #include "platform/linux/sealed_secret_protector.h"
+#include "platform/linux/wayland_session.h"
 #include "platform/linux/x11_title_bar_theme.h"
 #include "platform/linux/x11_window_activator.h"
 #include "platform/linux/xtest_keyboard.h"
@@ -18,10 +20,15 @@
 
 namespace nuvero::platform {
 
-PlatformBackends make_platform_backends() {
+PlatformBackends make_platform_backends(const KeyboardPermissionHooks& keyboard_permission) {
     PlatformBackends backends;
     backends.opener = std::make_shared<DesktopOpener>();
-    backends.keyboard = std::make_shared<XTestKeyboard>();
+    // Under Wayland, XTest reaches only the X11 windows: the desktop portal types into every window.
+    if (is_wayland_session()) {
+        backends.keyboard = std::make_shared<PortalKeyboard>(keyboard_permission);
+    } else {
+        backends.keyboard = std::make_shared<XTestKeyboard>();
+    }
     backends.title_bar_theme = std::make_shared<X11TitleBarTheme>();
     backends.audio_endpoints = std::make_shared<PulseAudioEndpoints>();
     backends.process_launcher = std::make_shared<DesktopProcessLauncher>();

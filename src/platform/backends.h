@@ -5,6 +5,7 @@
 #include "platform/audio_endpoints.h"
 #include "platform/instance_lock.h"
 #include "platform/keyboard_injector.h"
+#include "platform/keyboard_permission.h"
 #include "platform/opener.h"
 #include "platform/process_launcher.h"
 #include "platform/secret_protector.h"
@@ -26,8 +27,9 @@ struct PlatformBackends {
     std::shared_ptr<SessionControl> session_control;
 };
 
-// The real backends for the system this build targets.
-PlatformBackends make_platform_backends();
+// The real backends for the system this build targets. A keyboard that needs the desktop's permission
+// (a Wayland session's portal) keeps it and reports on it through `keyboard_permission`.
+PlatformBackends make_platform_backends(const KeyboardPermissionHooks& keyboard_permission = {});
 // Puts back what the backends changed on the desktop for the moment (the keyboard's borrowed key
 // mappings) and stops their helper threads. main() calls it once after the event loop: static objects
 // are torn down in an order of their own afterwards, so nothing may be left for a destructor to do.

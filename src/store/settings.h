@@ -8,6 +8,11 @@
 
 namespace nuvero::store {
 
+// The token with which a Wayland desktop's portal restores the keyboard permission it gave, so it asks the
+// user once and not at every start. Absent or empty: the desktop asks. Written and read by the keyboard's
+// wiring in the application; a token serves one start, and each start leaves the next one here.
+inline const QString KEYBOARD_PORTAL_RESTORE_TOKEN_SETTING = QStringLiteral("keyboard_portal_restore_token");
+
 // The stored text for `key`, or nothing when there is no row.
 std::optional<QString> get_setting(const QString& key);
 // The stored text for `key`, or `default_value` when there is no row.

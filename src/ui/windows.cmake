@@ -9,6 +9,7 @@ list(APPEND NUVERO_UI_SOURCES
   studio/link_problem.h studio/link_problem.cpp
   studio/system_action_confirmation.h studio/system_action_confirmation.cpp
   studio/welcome_dialog.h studio/welcome_dialog.cpp
+  studio/keyboard_permission_notice.h studio/keyboard_permission_notice.cpp
   studio/studio_screen.h studio/studio_screen.cpp
   studio/main_window.h studio/main_window.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_link nuvero_actions nuvero_programs nuvero_icons PkgConfig::QRENCODE)

@@ -116,7 +116,9 @@ const QStringList EXPECTED_KEYS = {
     u"settings.paired_phones.paired_at"_s, u"settings.paired_phones.last_seen"_s,
     u"settings.paired_phones.never_seen"_s, u"settings.paired_phones.remove"_s,
     u"settings.paired_phones.remove_name"_s, u"settings.paired_phones.remove_title"_s,
-    u"settings.paired_phones.remove_question"_s, u"settings.paired_phones.remove_error"_s
+    u"settings.paired_phones.remove_question"_s, u"settings.paired_phones.remove_error"_s,
+    // Why a Wayland desktop asks for the keyboard.
+    u"keyboard_permission.title"_s, u"keyboard_permission.text"_s,
 };
 
 // "port": the port another program holds; "time": when a phone paired or was last seen.

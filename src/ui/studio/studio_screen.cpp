@@ -13,6 +13,7 @@
 #include "ui/deck/deck_grid.h"
 #include "ui/i18n/qt_translations.h"
 #include "ui/i18n/translate.h"
+#include "ui/studio/keyboard_permission_notice.h"
 #include "ui/studio/link_problem.h"
 #include "ui/studio/system_action_confirmation.h"
 #include "ui/tabs/panel_questions.h"
@@ -104,6 +105,8 @@ StudioScreen::StudioScreen(StudioScreenServices services, QWidget* parent)
     content_layout->setSpacing(SECTION_SPACING);
     content_layout->addWidget(build_header());
     content_layout->addWidget(build_status_frame());
+    keyboard_notice_ = new KeyboardPermissionNotice(content_);
+    content_layout->addWidget(keyboard_notice_);
     // Hidden until the once-per-start check finds a newer release.
     update_banner_ = new UpdateBanner(services_.updates, content_);
     content_layout->addWidget(update_banner_);
@@ -463,6 +466,7 @@ void StudioScreen::apply_theme() {
     organize_button_->setStyleSheet(styles::organize_button(organize_mode_));
     backup_button_->setStyleSheet(styles::organize_button(false));
     separator_->setStyleSheet(styles::separator());
+    keyboard_notice_->apply_theme();
     tab_bar_->apply_theme();
     if (update_banner_ != nullptr) update_banner_->apply_theme();
     panel_area_->apply_theme();
@@ -470,6 +474,10 @@ void StudioScreen::apply_theme() {
     if (side_panel_ != nullptr) side_panel_->apply_theme();
     update();
     Q_EMIT theme_applied();
+}
+
+void StudioScreen::show_keyboard_permission_notice() {
+    keyboard_notice_->show();
 }
 
 void StudioScreen::update_tab_order() {
@@ -496,6 +504,7 @@ void StudioScreen::reload_language() {
     if (was_visible) side_panel_->language_combo()->setFocus(Qt::OtherFocusReason);
     update_tab_order();
     set_button_texts();
+    keyboard_notice_->set_texts();
     tab_bar_->retranslate();
     panel_area_->retranslate();
     update_connection_status();

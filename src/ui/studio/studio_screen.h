@@ -37,6 +37,7 @@ namespace nuvero::ui {
 class ButtonConfigDialog;
 class DeckGestures;
 class DeckGrid;
+class KeyboardPermissionNotice;
 class PanelQuestions;
 class PanelTabBar;
 class ThemeManager;
@@ -109,6 +110,9 @@ public:
     void hide_side_panel();
     // Shows the welcome dialog unless it was shown before on this store; returns it when shown.
     WelcomeDialog* check_first_run_welcome();
+    // Says why the desktop is about to ask for the keyboard (a Wayland desktop's portal).
+    void show_keyboard_permission_notice();
+    KeyboardPermissionNotice* keyboard_permission_notice() const { return keyboard_notice_; }
 
     ThemeManager* theme_manager() const { return theme_manager_; }
     DeckGrid* panel_area() const { return panel_area_; }
@@ -163,6 +167,7 @@ private:
     QLabel* status_label_ = nullptr;
     QLabel* problem_label_ = nullptr;
     QPushButton* qr_button_ = nullptr;
+    KeyboardPermissionNotice* keyboard_notice_ = nullptr;
     QFrame* separator_ = nullptr;
     PanelTabBar* tab_bar_ = nullptr;
     DeckGestures* gestures_ = nullptr;
