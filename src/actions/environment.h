@@ -9,6 +9,7 @@
 // real backends of this build.
 
 #include "model/records.h"
+#include "obs/obs_client.h"
 #include "platform/audio_endpoints.h"
 #include "platform/backends.h"
 #include "platform/keyboard_injector.h"
@@ -45,6 +46,8 @@ struct ActionEnvironment {
     std::shared_ptr<platform::SessionControl> session_control;
     // Empty: the real clock (std::this_thread::sleep_for). Also holds a key group down.
     Sleeper sleep;
+    // Creates the OBS client of an obs_control press. Empty: the real client with the saved settings.
+    obs::ObsClientFactory obs_client_factory;
     // Empty: usage is not counted.
     UsageAttemptRecorder record_usage_attempt;
 };

@@ -1,14 +1,15 @@
 #pragma once
-// The obs_control action kind: sends one request to OBS Studio.
-// Not available on this desktop yet: every press answers a failed result that says so.
+// The obs_control action kind: sends one command to OBS Studio over a connection of its own.
 
+#include "obs/obs_client.h"
 #include "shell/ordered_json.h"
 
 #include <QString>
 
 namespace nuvero::actions {
 
-// Never throws.
-shell::OrderedJson execute_obs_control(const QString& value);
+// Never throws. `client_factory` empty: the real client with the saved port and password.
+shell::OrderedJson execute_obs_control(const QString& value,
+                                       const obs::ObsClientFactory& client_factory = {});
 
 }  // namespace nuvero::actions

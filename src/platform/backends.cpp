@@ -8,6 +8,7 @@
 #include "platform/linux/desktop_process_launcher.h"
 #include "platform/linux/file_instance_lock.h"
 #include "platform/linux/pulse_audio_endpoints.h"
+#include "platform/linux/sealed_secret_protector.h"
 #include "platform/linux/x11_title_bar_theme.h"
 #include "platform/linux/x11_window_activator.h"
 #include "platform/linux/xtest_keyboard.h"
@@ -31,6 +32,11 @@ PlatformBackends make_platform_backends() {
 
 std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path) {
     return std::make_unique<FileInstanceLock>(lock_file_path);
+}
+
+std::shared_ptr<SecretProtector> make_secret_protector(const QString& key_folder) {
+    return std::make_shared<SealedSecretProtector>(
+        QList<SecretKeyStore>{secret_service_store(), key_file_store(key_folder)});
 }
 
 }  // namespace nuvero::platform

@@ -7,6 +7,7 @@
 #include "platform/keyboard_injector.h"
 #include "platform/opener.h"
 #include "platform/process_launcher.h"
+#include "platform/secret_protector.h"
 #include "platform/session_control.h"
 #include "platform/title_bar_theme.h"
 #include "platform/window_activator.h"
@@ -29,5 +30,7 @@ struct PlatformBackends {
 PlatformBackends make_platform_backends();
 // The system's single-instance lock on `lock_file_path` (taken before anything else starts).
 std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path);
+// The system's protector of small secrets; a key file it may need lives in `key_folder`.
+std::shared_ptr<SecretProtector> make_secret_protector(const QString& key_folder);
 
 }  // namespace nuvero::platform
