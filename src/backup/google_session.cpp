@@ -57,8 +57,8 @@ QByteArray signing_key(const QJsonObject& identity) {
 }
 
 QString sign(const QJsonObject& payload, const QJsonObject& identity) {
-    const QByteArray digest = QMessageAuthenticationCode::hash(canonical_json_bytes(payload), signing_key(identity),
-                                                               QCryptographicHash::Sha256);
+    const QByteArray digest = QMessageAuthenticationCode::hash(
+        canonical_json_bytes(payload), signing_key(identity), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding));
 }
 
@@ -67,7 +67,8 @@ bool same_text_constant_time(const QString& a, const QString& b) {
     const QByteArray y = b.toUtf8();
     if (x.size() != y.size()) return false;
     unsigned char difference = 0;
-    for (qsizetype index = 0; index < x.size(); ++index) difference |= static_cast<unsigned char>(x[index] ^ y[index]);
+    for (qsizetype index = 0; index < x.size(); ++index)
+        difference |= static_cast<unsigned char>(x[index] ^ y[index]);
     return difference == 0;
 }
 
@@ -135,13 +136,15 @@ GoogleSession get_google_session() {
             log(QStringLiteral("LOAD_EMPTY"));
             return {};
         }
-        if (!file.value(QLatin1String("payload")).isObject() || !file.value(QLatin1String("signature")).isString()) {
+        if (!file.value(QLatin1String("payload")).isObject() ||
+            !file.value(QLatin1String("signature")).isString()) {
             log(QStringLiteral("LOAD_INVALID_FORMAT"));
             return {};
         }
         const QJsonObject payload = file.value(QLatin1String("payload")).toObject();
         const QJsonObject identity = shell::load_or_create_identity();
-        if (!same_text_constant_time(sign(payload, identity), file.value(QLatin1String("signature")).toString())) {
+        if (!same_text_constant_time(sign(payload, identity),
+                                     file.value(QLatin1String("signature")).toString())) {
             log(QStringLiteral("LOAD_INVALID_SIGNATURE"));
             return {};
         }
@@ -150,7 +153,8 @@ GoogleSession get_google_session() {
             log(QStringLiteral("LOAD_MISSING_EMAIL"));
             return {};
         }
-        const std::optional<QString> subject = normalize_subject(optional_text(payload.value(QLatin1String("google_subject"))));
+        const std::optional<QString> subject =
+            normalize_subject(optional_text(payload.value(QLatin1String("google_subject"))));
         if (!subject) {
             log(QStringLiteral("LOAD_LEGACY_MISSING_SUBJECT"));
             return {};
@@ -169,9 +173,11 @@ GoogleSession get_google_session() {
             if (scope.isString()) session.scopes.append(scope.toString());
         }
         session.access_token = unprotect_token(payload.value(QLatin1String("access_token_protected")));
-        if (!session.access_token) session.access_token = optional_text(payload.value(QLatin1String("access_token")));
+        if (!session.access_token)
+            session.access_token = optional_text(payload.value(QLatin1String("access_token")));
         session.refresh_token = unprotect_token(payload.value(QLatin1String("refresh_token_protected")));
-        if (!session.refresh_token) session.refresh_token = optional_text(payload.value(QLatin1String("refresh_token")));
+        if (!session.refresh_token)
+            session.refresh_token = optional_text(payload.value(QLatin1String("refresh_token")));
         session.id_token = unprotect_token(payload.value(QLatin1String("id_token_protected")));
         log(QStringLiteral("LOAD_OK: %1").arg(mask_email_for_log(*email)));
         return session;
@@ -190,8 +196,8 @@ GoogleSession save_google_session(const GoogleSessionData& data) {
     const QJsonObject identity = shell::load_or_create_identity();
     shell::prepare_directories();
     const GoogleSession current = get_google_session();
-    const bool same_account =
-        current.is_logged_in && current.user_email && current.user_email->toCaseFolded() == email.toCaseFolded();
+    const bool same_account = current.is_logged_in && current.user_email &&
+                              current.user_email->toCaseFolded() == email.toCaseFolded();
 
     std::optional<QString> subject = normalize_subject(data.google_subject);
     if (!subject && same_account) subject = current.google_subject;
@@ -199,7 +205,8 @@ GoogleSession save_google_session(const GoogleSessionData& data) {
         log(QStringLiteral("SAVE_FAILED: google_subject ausente"));
         throw GoogleSessionError(QStringLiteral("Identidade Google sem subject."));
     }
-    const auto keep = [same_account](const std::optional<QString>& given, const std::optional<QString>& stored) {
+    const auto keep = [same_account](const std::optional<QString>& given,
+                                     const std::optional<QString>& stored) {
         if (!is_blank(given)) return given;
         return same_account ? stored : std::nullopt;
     };
@@ -213,8 +220,9 @@ GoogleSession save_google_session(const GoogleSessionData& data) {
     session.access_token = keep(data.access_token, current.access_token);
     session.refresh_token = keep(data.refresh_token, current.refresh_token);
     session.id_token = keep(data.id_token, current.id_token);
-    session.token_expires_at = data.token_expires_at ? data.token_expires_at
-                                                     : (same_account ? current.token_expires_at : std::nullopt);
+    session.token_expires_at = data.token_expires_at
+                                   ? data.token_expires_at
+                                   : (same_account ? current.token_expires_at : std::nullopt);
     session.scopes = !data.scopes.isEmpty() ? data.scopes : (same_account ? current.scopes : QStringList{});
 
     QJsonArray scopes;
@@ -228,16 +236,19 @@ GoogleSession save_google_session(const GoogleSessionData& data) {
         {QStringLiteral("source"), session.source},
         {QStringLiteral("access_token_protected"), optional_value(protect_token(session.access_token))},
         {QStringLiteral("refresh_token_protected"), optional_value(protect_token(session.refresh_token))},
-        {QStringLiteral("token_expires_at"),
-         session.token_expires_at ? QJsonValue(double(*session.token_expires_at)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("token_expires_at"), session.token_expires_at
+                                                 ? QJsonValue(double(*session.token_expires_at))
+                                                 : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("scopes"), scopes},
         {QStringLiteral("id_token_protected"), optional_value(protect_token(session.id_token))},
     };
-    const QJsonObject file{{QStringLiteral("payload"), payload}, {QStringLiteral("signature"), sign(payload, identity)}};
+    const QJsonObject file{{QStringLiteral("payload"), payload},
+                           {QStringLiteral("signature"), sign(payload, identity)}};
 
     // Written whole through a temporary file in the same folder, private to the user from the start.
     QSaveFile out(google_session_path());
-    if (!out.open(QIODevice::WriteOnly)) throw GoogleSessionError(QStringLiteral("Não foi possível salvar a sessão Google."));
+    if (!out.open(QIODevice::WriteOnly))
+        throw GoogleSessionError(QStringLiteral("Não foi possível salvar a sessão Google."));
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray text = QJsonDocument(file).toJson(QJsonDocument::Indented);
     // Qt indents by four spaces already; non-ASCII is written as itself.
@@ -267,7 +278,8 @@ bool has_google_scope(const QString& scope) {
 
 GoogleSession update_google_session_tokens(const std::optional<QString>& access_token,
                                            const std::optional<QString>& refresh_token,
-                                           const std::optional<qint64>& token_expires_at, const QStringList& scopes) {
+                                           const std::optional<qint64>& token_expires_at,
+                                           const QStringList& scopes) {
     const GoogleSession current = get_google_session();
     if (!current.is_logged_in) throw GoogleSessionError(QStringLiteral("Conta Google não conectada"));
     GoogleSessionData data;

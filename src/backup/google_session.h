@@ -64,7 +64,8 @@ void clear_google_session() noexcept;
 bool has_google_scope(const QString& scope);
 GoogleSession update_google_session_tokens(const std::optional<QString>& access_token,
                                            const std::optional<QString>& refresh_token,
-                                           const std::optional<qint64>& token_expires_at, const QStringList& scopes);
+                                           const std::optional<qint64>& token_expires_at,
+                                           const QStringList& scopes);
 
 QString mask_email_for_log(const QString& email);
 std::optional<QString> normalize_subject(const std::optional<QString>& value);
