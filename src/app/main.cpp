@@ -74,9 +74,9 @@ QJsonObject prepare_local_data() {
 }
 
 // The desktop seams presses and windows use, then the two servers for the phone. The store is complete
-// by now: phone messages may arrive from here on.
-void start_phone_link(const app::ServerPorts& ports,
-                      const std::shared_ptr<programs::StudioButtonImages>& images) {
+// by now: phone messages may arrive from here on. Returns the opener, which the Google sign-in uses too.
+std::shared_ptr<platform::Opener> start_phone_link(
+    const app::ServerPorts& ports, const std::shared_ptr<programs::StudioButtonImages>& images) {
     const platform::PlatformBackends backends = platform::make_platform_backends();
     actions::install_action_environment(actions::action_environment_from(backends));
     ui::install_title_bar_theme(backends.title_bar_theme);
@@ -95,6 +95,7 @@ void start_phone_link(const app::ServerPorts& ports,
     icon_server.port = ports.icon_http;
     icon_server.remote_websocket_port = ports.websocket;
     link::start_icon_http_server(std::move(icon_server));
+    return backends.opener;
 }
 
 // What a restore uses to draw the buttons' pictures again.
@@ -105,8 +106,10 @@ backup::RestorePictures restore_pictures(const programs::StudioButtonImages* ima
 }
 
 ui::StudioScreenServices screen_services(const app::ServerPorts& ports,
-                                         const std::shared_ptr<programs::StudioButtonImages>& images) {
+                                         const std::shared_ptr<programs::StudioButtonImages>& images,
+                                         std::shared_ptr<platform::Opener> opener) {
     ui::StudioScreenServices services;
+    services.account.opener = std::move(opener);
     services.pairing.port = ports.websocket;
     services.backup_files.pictures = restore_pictures(images.get());
     services.pairing.icon_port = ports.icon_http;
@@ -170,10 +173,10 @@ int run_studio(int argc, char** argv) {
     const QJsonObject identity = prepare_local_data();
     const app::ServerPorts ports = app::server_ports_from_environment();
     const auto images = std::make_shared<programs::StudioButtonImages>();
-    start_phone_link(ports, images);
+    auto opener = start_phone_link(ports, images);
     app::write_pairing_address_when_asked(ports.icon_http);
 
-    ui::MainWindow window(identity, screen_services(ports, images));
+    ui::MainWindow window(identity, screen_services(ports, images, opener));
     ui::SystemTrayController tray(&application, &window, app_icon);
     // An activation that arrived while the window was being built is carried out now.
     coordinator.attach_window(ui::window_activator(&window));

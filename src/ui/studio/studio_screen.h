@@ -6,14 +6,15 @@
 
 #include "model/button_images.h"
 #include "model/records.h"
+#include "ui/account/account_services.h"
 #include "ui/backup/backup_file_actions.h"
-#include "ui/updates/update_banner.h"
 #include "ui/config/button_config_services.h"
 #include "ui/deck/deck_questions.h"
 #include "ui/deck/drag_runner.h"
 #include "ui/pairing/qr_dialog.h"
 #include "ui/studio/connection_status.h"
 #include "ui/studio/welcome_dialog.h"
+#include "ui/updates/update_banner.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,6 +33,7 @@ class QTimer;
 
 namespace nuvero::ui {
 
+class AccountDialog;
 class ButtonConfigDialog;
 class DeckGestures;
 class DeckGrid;
@@ -62,6 +64,7 @@ struct StudioScreenServices {
     DragRunner run_drag;                                // a blocking move drag
     QRDialogOptions pairing;                            // the pairing dialog's own defaults
     BackupFileServices backup_files;                    // file choosers, boxes, the archive
+    AccountServices account;                            // sign-in, Drive, the account dialog's boxes
     UpdateBannerServices updates;                       // the update check, download and opener
     bool check_for_updates = true;                      // once, while the screen is built
     int status_interval_ms = CONNECTION_STATUS_INTERVAL_MS;
@@ -92,6 +95,7 @@ public:
     void update_connection_status();
     // Opens the pairing dialog (or raises the open one). Null when it could not be built.
     QRDialog* open_qr_dialog();
+    AccountDialog* open_account_dialog();
     void apply_theme();
     void reload_language();
     // After a restore: the stored theme, the panels and the grid are read again and the phones synced.
@@ -138,6 +142,7 @@ private:
     QLabel* title_label_ = nullptr;
     QPushButton* organize_button_ = nullptr;
     QPushButton* backup_button_ = nullptr;
+    QPushButton* account_button_ = nullptr;
     UpdateBanner* update_banner_ = nullptr;
     QAction* export_backup_action_ = nullptr;
     QAction* import_backup_action_ = nullptr;
@@ -152,6 +157,7 @@ private:
     QTimer* status_timer_ = nullptr;
     QPointer<ButtonConfigDialog> config_dialog_;
     QPointer<QRDialog> qr_dialog_;
+    QPointer<AccountDialog> account_dialog_;
     QPointer<WelcomeDialog> welcome_dialog_;
 };
 
