@@ -85,6 +85,9 @@ private:
         const QUrlQuery query(request.url);
         if (path == QStringLiteral("/token")) {
             const QUrlQuery form(QString::fromUtf8(request.body));
+            if (form.queryItemValue(QStringLiteral("grant_type")) == QStringLiteral("authorization_code") &&
+                code_exchange)
+                return code_exchange(request);
             if (form.queryItemValue(QStringLiteral("grant_type")) != QStringLiteral("refresh_token") ||
                 form.queryItemValue(QStringLiteral("refresh_token")) != QStringLiteral("refresh-1"))
                 return json(400, {{QStringLiteral("error"), QStringLiteral("invalid_grant")}});
@@ -216,6 +219,8 @@ private:
     int clock_ = 0;
 
 public:
+    // Answers the sign-in's code exchange at the same token endpoint (set before the first request).
+    std::function<FakeResponse(const FakeRequest&)> code_exchange;
     QList<qint64> chunk_sizes;  // sizes of the upload chunks received, read after the upload
 
 private:

@@ -20,3 +20,7 @@ if(TARGET nuvero_ui)
   # The update banner and the mandatory update dialog.
   nuvero_test(test_update_banner SOURCES test_update_banner.cpp ../updates/update_test_server.h DEPS nuvero_ui Qt6::Network)
 endif()
+if(TARGET nuvero_ui)
+  # The account dialog against a local fake of Google's sign-in and Drive.
+  nuvero_test(test_account_dialog SOURCES test_account_dialog.cpp windows_test_support.h DEPS nuvero_ui Qt6::Network)
+endif()

@@ -119,8 +119,14 @@ void AccountDialog::show_status(const QString& message, bool success, bool muted
 }
 
 void AccountDialog::rebuild_content() {
+    // The old widgets go later: the button whose click led here may still be on the stack.
     while (QLayoutItem* item = content_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setObjectName(QString());
+            for (QWidget* child : widget->findChildren<QWidget*>()) child->setObjectName(QString());
+            widget->deleteLater();
+        }
         if (QLayout* inner = item->layout()) {
             while (QLayoutItem* cell = inner->takeAt(0)) {
                 if (cell->widget()) cell->widget()->deleteLater();

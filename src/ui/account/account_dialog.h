@@ -46,9 +46,12 @@ Q_SIGNALS:
     // Every finished piece of work, for the screen's status and tests.
     void operation_finished(const QString& operation);
 
+public:
+    // Refused while an operation runs.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void rebuild_content();
