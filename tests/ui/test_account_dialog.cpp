@@ -10,6 +10,7 @@
 #include "store/panels.h"
 #include "ui/account/account_dialog.h"
 #include "ui/account/elided_value_label.h"
+#include "ui/studio/studio_screen.h"
 #include "windows_test_support.h"
 
 #include <QDateTime>
@@ -383,6 +384,30 @@ private Q_SLOTS:
         QVERIFY(wait_for(dialog, QStringLiteral("backup")));
         QVERIFY(dialog.status_text().startsWith(QStringLiteral("Backup concluído em ")));
         QVERIFY(button(dialog, "AccountRetry")->isHidden());
+    }
+
+    void the_studio_header_opens_the_account_dialog() {
+        StudioScreenServices screen_services;
+        screen_services.account = services();
+        screen_services.check_for_updates = false;
+        screen_services.welcome_delay_ms = 1000000;
+        StudioScreen screen(screen_services);
+        screen.show();
+        auto* account = screen.findChild<QPushButton*>(QStringLiteral("AccountButton"));
+        QVERIFY(account);
+        QCOMPARE(account->text(), QStringLiteral("Conta"));
+        QCOMPARE(account->accessibleName(), QStringLiteral("Conta"));
+        // The file backup entries stay where they were.
+        QVERIFY(screen.findChild<QPushButton*>(QStringLiteral("BackupMenuButton")));
+        account->click();
+        auto* dialog = screen.findChild<AccountDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Conta"));
+        // Opened without a nested loop: the click returned while the dialog is up.
+        account->click();
+        QCOMPARE(screen.findChildren<AccountDialog*>().size(), 1);
+        dialog->close();
     }
 
     void a_long_e_mail_is_cut_with_its_whole_text_as_tooltip() {
