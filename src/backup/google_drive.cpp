@@ -255,8 +255,13 @@ QUrl start_resumable_upload(DriveService& service, const QList<DriveFile>& exist
     if (answer.status != 200 || !session_url.isValid() || session_url.isEmpty())
         throw DriveFailure{QStringLiteral("HttpError"), answer.status, answer.body,
                            QStringLiteral("resumable upload not started")};
-    // The upload session answers at an address of its own; it must stay on the API's host.
-    return service.api(QString()).resolved(session_url);
+    // The upload session answers at an address of its own; the access token goes to the API's host only.
+    const QUrl base = service.api(QString());
+    const QUrl target = base.resolved(session_url);
+    if (target.scheme() != base.scheme() || target.host() != base.host() || target.port() != base.port())
+        throw DriveFailure{
+            QStringLiteral("HttpError"), answer.status, {}, QStringLiteral("upload session on another host")};
+    return target;
 }
 
 // Where the next chunk starts, from the Range header of a 308 answer.
