@@ -80,7 +80,7 @@ private:
             const QString state = query.queryItemValue(QStringLiteral("state"));
             if (browser_answer_ == QStringLiteral("deny"))
                 return QStringLiteral("state=%1&error=access_denied").arg(state);
-            return QStringLiteral("state=%1&code=c").arg(state);
+            return QStringLiteral("state=%1&code=code-4-secret-9").arg(state);
         };
         return browser;
     }
@@ -384,6 +384,32 @@ private Q_SLOTS:
         QVERIFY(wait_for(dialog, QStringLiteral("backup")));
         QVERIFY(dialog.status_text().startsWith(QStringLiteral("Backup concluído em ")));
         QVERIFY(button(dialog, "AccountRetry")->isHidden());
+    }
+
+    void the_log_holds_no_callback_query_and_no_credentials() {
+        google_->code_exchange = [](const FakeRequest&) {
+            return FakeResponse{400,
+                                {},
+                                "{\"error\": \"invalid_grant\", \"access_token\": \"ya29 leaked value\", "
+                                "\"note\": \"Authorization: Bearer ya29.other\"}"};
+        };
+        QString state;
+        AccountDialog dialog(services());
+        dialog.show();
+        testing::StdoutCapture capture;
+        button(dialog, "AccountSignIn")->click();
+        QVERIFY(wait_for(dialog, QStringLiteral("login")));
+        state = QUrlQuery(browser_->opened()).queryItemValue(QStringLiteral("state"));
+        const QString log = capture.finish();
+        QVERIFY(log.contains(QStringLiteral("CALLBACK_REQUEST: path=/oauth2callback\n")));
+        QVERIFY(log.contains(QStringLiteral("TOKEN_HTTP_ERROR: status=400")));
+        QVERIFY(!state.isEmpty());
+        for (const QString& secret : {QStringLiteral("code-4-secret-9"), state,
+                                      QStringLiteral("leaked value"), QStringLiteral("ya29.other")})
+            QVERIFY2(!log.contains(secret), qPrintable(secret));
+        QCOMPARE(
+            answers_.told,
+            (QStringList{QStringLiteral("Login Google|Falha ao concluir o login com o Google. HTTP 400.")}));
     }
 
     void the_studio_header_opens_the_account_dialog() {
