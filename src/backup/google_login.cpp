@@ -4,6 +4,7 @@
 #include "backup/credential_masking.h"
 #include "backup/google_session.h"
 #include "backup/oauth_callback_server.h"
+#include "shell/error_type_name.h"
 #include "shell/logging.h"
 #include "shell/random_token.h"
 
@@ -236,7 +237,7 @@ GoogleProfile perform_google_login(bool include_drive, const GoogleLoginEnvironm
         throw;
     } catch (const std::exception& error) {
         log(QStringLiteral("TOKEN_UNEXPECTED_ERROR: %1: %2")
-                .arg(QStringLiteral("exception"), QString::fromUtf8(error.what())));
+                .arg(shell::error_type_name(error), QString::fromUtf8(error.what())));
         const QString message = QStringLiteral("Falha ao concluir o login com o Google.");
         server.finish_error(message);
         throw GoogleLoginError(message);
