@@ -119,8 +119,10 @@ backup::RestorePictures restore_pictures(const programs::StudioButtonImages* ima
 }
 
 ui::StudioScreenServices screen_services(const app::ServerPorts& ports,
-                                         const std::shared_ptr<programs::StudioButtonImages>& images) {
+                                         const std::shared_ptr<programs::StudioButtonImages>& images,
+                                         std::shared_ptr<platform::Opener> opener) {
     ui::StudioScreenServices services;
+    services.account.opener = std::move(opener);
     services.pairing.port = ports.websocket;
     services.backup_files.pictures = restore_pictures(images.get());
     services.pairing.icon_port = ports.icon_http;
@@ -199,7 +201,7 @@ int run_studio(int argc, char** argv) {
     updates::track_technical_metric(updates::METRIC_STUDIO_STARTED);
     updates::start_usage_analytics_worker();
 
-    ui::MainWindow window(identity, screen_services(ports, images));
+    ui::MainWindow window(identity, screen_services(ports, images, backends.opener));
     *notice_screen = window.screen();
     ui::SystemTrayController tray(&application, &window, app_icon);
     // A termination signal or the end of the session ends the Studio even while the tray keeps it.

@@ -3,11 +3,11 @@
 #include "backup/backup_archive_error.h"
 #include "backup/backup_limits.h"
 #include "backup/canonical_json.h"
-#include "shell/error_type_name.h"
 #include "backup/icon_bytes.h"
 #include "backup/portable_configuration.h"
 #include "backup/zip_members.h"
 #include "shell/app_info.h"
+#include "shell/error_type_name.h"
 #include "shell/logging.h"
 #include "shell/random_token.h"
 

@@ -3,12 +3,12 @@
 #include "backup/backup_archive.h"
 #include "backup/backup_archive_error.h"
 #include "backup/backup_limits.h"
-#include "shell/error_type_name.h"
 #include "backup/icon_bytes.h"
 #include "backup/restore_snapshot.h"
 #include "icons/asset_cleanup.h"
 #include "model/action_types.h"
 #include "model/icon_templates.h"
+#include "shell/error_type_name.h"
 #include "shell/logging.h"
 #include "shell/paths.h"
 #include "store/connection.h"
@@ -270,7 +270,8 @@ QJsonObject apply_backup_archive(const QString& archive_path, const QString& use
                                         ? static_cast<const BackupArchiveError&>(error).message()
                                         : QString::fromUtf8(error.what());
             shell::print_line(QStringLiteral("[RESTORE_ICONS] ERROR=%1").arg(message));
-            shell::print_line(QStringLiteral("[RESTORE_ICONS] ERROR_TYPE=%1").arg(shell::error_type_name(error)));
+            shell::print_line(
+                QStringLiteral("[RESTORE_ICONS] ERROR_TYPE=%1").arg(shell::error_type_name(error)));
             shell::print_line(QStringLiteral("[RESTORE_ICONS] TRACEBACK=apply_backup_archive"));
             try {
                 restore_local_snapshot(snapshot);

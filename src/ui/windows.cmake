@@ -22,3 +22,10 @@ list(APPEND NUVERO_UI_DEPS nuvero_backup)
 list(APPEND NUVERO_UI_SOURCES
   updates/update_banner.h updates/update_banner.cpp)
 list(APPEND NUVERO_UI_DEPS nuvero_updates)
+# The account dialog: Google sign-in, Drive backup and restore.
+list(APPEND NUVERO_UI_SOURCES
+  account/account_services.h account/account_services.cpp
+  account/account_workers.h account/account_workers.cpp
+  account/elided_value_label.h account/elided_value_label.cpp
+  account/login_result_dialog.h account/login_result_dialog.cpp
+  account/account_dialog.h account/account_dialog.cpp)

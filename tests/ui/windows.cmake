@@ -22,3 +22,7 @@ if(TARGET nuvero_ui)
   # A port another program holds at start, shown by the status area and the pairing dialog.
   nuvero_test(test_link_problem SOURCES test_link_problem.cpp windows_test_support.h DEPS nuvero_ui nuvero_link)
 endif()
+if(TARGET nuvero_ui)
+  # The account dialog against a local fake of Google's sign-in and Drive.
+  nuvero_test(test_account_dialog SOURCES test_account_dialog.cpp windows_test_support.h DEPS nuvero_ui Qt6::Network)
+endif()

@@ -1,5 +1,7 @@
 #include "ui/studio/studio_screen.h"
 
+#include "ui/account/account_dialog.h"
+
 #include "actions/confirmation.h"
 #include "actions/executor.h"
 #include "link/phone_link.h"
@@ -166,7 +168,14 @@ QWidget* StudioScreen::build_header() {
     row->addWidget(title_label_);
     row->addStretch(1);
 
-    // Backup to a file and back, where the account and its backups will be.
+    // The Google account and its Drive backups.
+    account_button_ = new QPushButton(header);
+    account_button_->setObjectName(u"AccountButton"_s);
+    account_button_->setFixedHeight(HEADER_BUTTON_HEIGHT);
+    connect(account_button_, &QPushButton::clicked, this, [this] { open_account_dialog(); });
+    row->addWidget(account_button_);
+
+    // Backup to a file and back, for users who never sign in.
     backup_button_ = new QPushButton(header);
     backup_button_->setObjectName(u"BackupMenuButton"_s);
     backup_button_->setFixedHeight(HEADER_BUTTON_HEIGHT);
@@ -270,6 +279,10 @@ void StudioScreen::set_button_texts() {
     if (settings_button_) {
         settings_button_->setAccessibleName(t(u"settings.title"_s));
         settings_button_->setToolTip(t(u"settings.title"_s));
+    }
+    if (account_button_) {
+        account_button_->setText(t(u"studio.account"_s));
+        account_button_->setAccessibleName(t(u"studio.account"_s));
     }
     if (backup_button_) {
         backup_button_->setText(t(u"studio.backup_menu"_s));
@@ -407,6 +420,26 @@ QString StudioScreen::connection_status() const {
 
 QString StudioScreen::link_problem() const { return problem_label_->isHidden() ? QString() : problem_label_->text(); }
 
+AccountDialog* StudioScreen::open_account_dialog() {
+    if (account_dialog_) {
+        account_dialog_->raise();
+        account_dialog_->activateWindow();
+        return account_dialog_;
+    }
+    AccountServices account = services_.account;
+    if (!account.pictures.images) account.pictures = services_.backup_files.pictures;
+    auto* dialog = new AccountDialog(std::move(account), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &AccountDialog::account_changed, this, &StudioScreen::reload_configuration);
+    connect(dialog, &AccountDialog::backup_restored, this, [this] {
+        apply_theme();
+        reload_configuration();
+    });
+    account_dialog_ = dialog;
+    dialog->open();
+    return dialog;
+}
+
 QRDialog* StudioScreen::open_qr_dialog() {
     if (qr_dialog_) {
         qr_dialog_->raise();
@@ -465,6 +498,7 @@ void StudioScreen::apply_theme() {
     qr_button_->setStyleSheet(styles::tab_button(false));
     organize_button_->setStyleSheet(styles::organize_button(organize_mode_));
     backup_button_->setStyleSheet(styles::organize_button(false));
+    account_button_->setStyleSheet(styles::organize_button(false));
     separator_->setStyleSheet(styles::separator());
     keyboard_notice_->apply_theme();
     tab_bar_->apply_theme();

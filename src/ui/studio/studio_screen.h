@@ -6,8 +6,8 @@
 
 #include "model/button_images.h"
 #include "model/records.h"
+#include "ui/account/account_services.h"
 #include "ui/backup/backup_file_actions.h"
-#include "ui/updates/update_banner.h"
 #include "ui/config/button_config_services.h"
 #include "ui/deck/deck_questions.h"
 #include "ui/deck/drag_runner.h"
@@ -15,6 +15,7 @@
 #include "ui/settings/side_panel.h"
 #include "ui/studio/connection_status.h"
 #include "ui/studio/welcome_dialog.h"
+#include "ui/updates/update_banner.h"
 
 #include <QList>
 #include <QPointer>
@@ -34,6 +35,7 @@ class QTimer;
 
 namespace nuvero::ui {
 
+class AccountDialog;
 class ButtonConfigDialog;
 class DeckGestures;
 class DeckGrid;
@@ -65,6 +67,7 @@ struct StudioScreenServices {
     DragRunner run_drag;                                // a blocking move drag
     QRDialogOptions pairing;                            // the pairing dialog's own defaults
     BackupFileServices backup_files;                    // file choosers, boxes, the archive
+    AccountServices account;                            // sign-in, Drive, the account dialog's boxes
     UpdateBannerServices updates;                       // the update check, download and opener
     SidePanelServices side_panel;                       // paired phones, the about dialog
     bool check_for_updates = true;                      // once, while the screen is built
@@ -99,6 +102,7 @@ public:
     void update_connection_status();
     // Opens the pairing dialog (or raises the open one). Null when it could not be built.
     QRDialog* open_qr_dialog();
+    AccountDialog* open_account_dialog();
     void apply_theme();
     void reload_language();
     // After a restore: the stored theme, the panels and the grid are read again and the phones synced.
@@ -159,6 +163,7 @@ private:
     QLabel* title_label_ = nullptr;
     QPushButton* organize_button_ = nullptr;
     QPushButton* backup_button_ = nullptr;
+    QPushButton* account_button_ = nullptr;
     UpdateBanner* update_banner_ = nullptr;
     QAction* export_backup_action_ = nullptr;
     QAction* import_backup_action_ = nullptr;
@@ -175,6 +180,7 @@ private:
     QTimer* status_timer_ = nullptr;
     QPointer<ButtonConfigDialog> config_dialog_;
     QPointer<QRDialog> qr_dialog_;
+    QPointer<AccountDialog> account_dialog_;
     QPointer<WelcomeDialog> welcome_dialog_;
     QPushButton* settings_button_ = nullptr;
     SidePanel* side_panel_ = nullptr;
