@@ -183,10 +183,10 @@ private Q_SLOTS:
 
     void cards_of_later_inputs_are_disabled() {
         auto dialog = open_dialog();
-        const QStringList available = {u"cardOpenProgram"_s, u"cardOpenFolder"_s, u"cardOpenFile"_s,
-                                       u"cardOpenUrl"_s,     u"cardInsertText"_s, u"cardSystem"_s,
-                                       u"cardShortcut"_s,    u"cardMediaControl"_s};
-        const QStringList later = {u"cardInstalledApp"_s, u"cardObs"_s};
+        const QStringList available = {u"cardOpenProgram"_s, u"cardOpenFolder"_s,   u"cardOpenFile"_s,
+                                       u"cardOpenUrl"_s,     u"cardInsertText"_s,   u"cardSystem"_s,
+                                       u"cardShortcut"_s,    u"cardMediaControl"_s, u"cardInstalledApp"_s};
+        const QStringList later = {u"cardObs"_s};
         for (const QString& name : available) QVERIFY2(child(dialog.get(), name)->isEnabled(), qPrintable(name));
         for (const QString& name : later) QVERIFY2(!child(dialog.get(), name)->isEnabled(), qPrintable(name));
         // The disabled ones say why, and are drawn apart: muted text on the page's own background.

@@ -256,7 +256,7 @@ QWidget* ButtonConfigDialog::build_right_panel() {
         void (ButtonConfigDialog::*handler)();
     } cards[] = {
         {u"cardOpenProgram"_s, u"button.action.open_program"_s, true, &ButtonConfigDialog::choose_program},
-        {u"cardInstalledApp"_s, u"button.action.installed_app"_s, false, nullptr},
+        {u"cardInstalledApp"_s, u"button.action.installed_app"_s, true, &ButtonConfigDialog::choose_installed_app},
         {u"cardOpenFolder"_s, u"button.action.open_folder"_s, true, &ButtonConfigDialog::choose_folder},
         {u"cardOpenFile"_s, u"button.action.open_file"_s, true, &ButtonConfigDialog::choose_file},
         {u"cardOpenUrl"_s, u"button.action.open_url"_s, true, &ButtonConfigDialog::enter_url},

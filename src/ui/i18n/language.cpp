@@ -1,5 +1,7 @@
 #include "ui/i18n/language.h"
 
+#include "programs/installed_apps.h"
+
 #include "shell/logging.h"
 #include "store/settings.h"
 #include "ui/i18n/qt_translations.h"
@@ -65,6 +67,8 @@ QString current_language() noexcept {
     try {
         QString language = get_language_preference();
         language_read_failing = false;
+        // Names of installed apps and entries follow the Studio's language.
+        programs::set_program_names_language(language);
         return language;
     } catch (const std::exception& error) {
         report_read_failure(QString::fromUtf8(error.what()));
