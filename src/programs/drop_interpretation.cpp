@@ -3,6 +3,7 @@
 #include "model/icon_values.h"
 #include "model/program_args.h"
 #include "model/windows_paths.h"
+#include "platform/linux/desktop_app_catalog.h"
 #include "programs/internet_shortcuts.h"
 #include "programs/program_display_info.h"
 
@@ -96,6 +97,9 @@ DropTarget interpret_desktop_entry(const QString& path, const QFileInfo& info, i
             return unsupported(LINK_NOT_IDENTIFIED);
         }
     }
+    // Menu folders and other kinds of entry start nothing.
+    if (platform::read_desktop_entry_group(path).value(u"Type"_s).trimmed() != u"Application"_s)
+        return unsupported(u"Atalho nao suportado"_s);
     try {
         const ProgramDisplayInfo display = get_program_display_info(path);
         DropTarget target;
