@@ -36,11 +36,11 @@ bool has_section_marker(const QString& text) {
 
 QString decode_shortcut_bytes(const QByteArray& bytes) {
     QList<std::optional<QString>> tries;
-    tries.append(decode_strictly(bytes, QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom));
+    tries.append(decode_strictly(bytes, QStringDecoder::Utf8));
     if (bytes.startsWith("\xFE\xFF"))
-        tries.append(decode_strictly(bytes, QStringDecoder::Utf16BE, QStringDecoder::Flag::ConvertInitialBom));
+        tries.append(decode_strictly(bytes, QStringDecoder::Utf16BE));
     else
-        tries.append(decode_strictly(bytes, QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom));
+        tries.append(decode_strictly(bytes, QStringDecoder::Utf16LE));
     tries.append(QString::fromLatin1(bytes));
     for (const auto& text : tries) {
         if (text && has_section_marker(*text)) return *text;
