@@ -55,11 +55,13 @@ QList<IconDir> read_layout() {
     return dirs;
 }
 
-const QList<IconDir>& layout() {
-    static std::mutex mutex;
-    static QString key;
+std::mutex layout_mutex;
+QString layout_key;
+
+QList<IconDir> layout() {
     static QList<IconDir> dirs;
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(layout_mutex);
+    QString& key = layout_key;
     const QString current = base_dirs().join(u':');
     if (current != key) {
         dirs = read_layout();
@@ -78,6 +80,11 @@ int score(int size, const QString& suffix) {
 }
 
 }  // namespace
+
+void forget_icon_theme_layout() {
+    const std::lock_guard lock(layout_mutex);
+    layout_key.clear();
+}
 
 QString find_theme_icon(const QString& raw_name) {
     const QString name = raw_name.trimmed();

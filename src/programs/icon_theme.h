@@ -11,4 +11,8 @@ namespace nuvero::programs {
 // to 128 pixels (the larger on a tie), else an XPM; an absolute path names itself. Empty when none.
 QString find_theme_icon(const QString& name);
 
+// Reads the themes' folders again on the next lookup (icons installed since); the catalogue calls it
+// whenever it is built.
+void forget_icon_theme_layout();
+
 }  // namespace nuvero::programs

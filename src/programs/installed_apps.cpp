@@ -3,6 +3,7 @@
 #include "model/program_args.h"
 #include "model/windows_paths.h"
 #include "platform/backends.h"
+#include "programs/icon_theme.h"
 #include "shell/error_type_name.h"
 #include "shell/logging.h"
 
@@ -115,6 +116,7 @@ InstalledAppsCatalog::InstalledAppsCatalog(std::shared_ptr<platform::AppCatalog>
 
 QList<InstalledApp> InstalledAppsCatalog::build() {
     QList<InstalledApp> collected;
+    forget_icon_theme_layout();
     if (!source_) return collected;
     const QString language = program_names_language();
     for (const QString& name : source_->sources()) {
