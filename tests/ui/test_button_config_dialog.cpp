@@ -58,6 +58,7 @@ private:
     int broadcasts_ = 0;
     // Favicon fetches the dialog asked for (no download is made in these tests).
     QStringList favicon_fetches_;
+    std::optional<programs::InstalledApp> installed_app_answer_;
 
     ButtonConfigServices services() {
         ButtonConfigServices services;
@@ -75,6 +76,7 @@ private:
         prompts.ask_url = [this](QWidget*) { return url_answer_; };
         prompts.ask_insert_text = [this](QWidget*) { return text_answer_; };
         prompts.ask_system_action = [this](QWidget*) { return system_answer_; };
+        prompts.ask_installed_app = [this](QWidget*) { return installed_app_answer_; };
         prompts.try_insert_text = [this](QWidget*, const QString& text) { tried_texts_.append(text); };
         prompts.confirm_system_action = [this](QWidget*, const QString& action) {
             confirmations_.append(action);
@@ -209,6 +211,31 @@ private Q_SLOTS:
             QCOMPARE(child(dialog.get(), name)->size(), QSize(202, 88));
             QVERIFY(!child(dialog.get(), name)->isDefault());
         }
+    }
+
+    void the_installed_app_card_stores_the_picked_app() {
+        installed_app_answer_.reset();
+        auto cancelled = open_dialog();
+        click(cancelled.get(), u"cardInstalledApp"_s);
+        QVERIFY(store::get_actions_for_button(store_.button_id()).isEmpty());
+        QVERIFY(cancelled->isVisible());
+        cancelled->close();
+
+        programs::InstalledApp app;
+        app.display_name = u"Editor de Imagens"_s;
+        app.target_kind = u"packaged_app"_s;
+        app.app_user_model_id = u"org.exemplo.Editor!org.exemplo.Editor"_s;
+        app.package_family_name = u"org.exemplo.Editor"_s;
+        app.source = u"packaged"_s;
+        installed_app_answer_ = app;
+        auto dialog = open_dialog();
+        click(dialog.get(), u"cardInstalledApp"_s);
+        const auto actions = store::get_actions_for_button(store_.button_id());
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(model::try_parse_program_target(*actions.first().value), std::optional(app.action_target()));
+        QCOMPARE(store_.button().name, std::optional(u"Editor de Imagens"_s));
+        QCOMPARE(saved_, 1);
+        QVERIFY(!dialog->isVisible());
     }
 
     void configuring_each_kind_data() {
