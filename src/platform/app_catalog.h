@@ -11,12 +11,12 @@ namespace nuvero::platform {
 struct AppCatalogEntry {
     QString source;  // which source produced it ("packaged", "menu_user", "menu_system")
     QString display_name;
-    bool packaged = false;  // a sandboxed package (Flatpak, Snap), started by its identifier
+    bool packaged = false;        // a sandboxed package (Flatpak, Snap), started by its identifier
     QString app_user_model_id;    // packaged: "{package}!{desktop file id without .desktop}"
     QString package_family_name;  // packaged: the package name
-    QString path;          // the desktop entry file that starts it
-    QString icon_source;   // the entry file (its Icon key names the picture)
-    QString working_dir;   // the entry's Path key
+    QString path;                 // the desktop entry file that starts it
+    QString icon_source;          // the entry file (its Icon key names the picture)
+    QString working_dir;          // the entry's Path key
 };
 
 class AppCatalog {

@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-#include "platform/linux/desktop_app_catalog.h"
 #include "platform/linux/dbus_session_control.h"
+#include "platform/linux/desktop_app_catalog.h"
 #include "platform/linux/desktop_opener.h"
 #include "platform/linux/desktop_process_launcher.h"
 #include "platform/linux/file_instance_lock.h"
@@ -38,6 +38,8 @@ std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path) 
     return std::make_unique<FileInstanceLock>(lock_file_path);
 }
 
-std::shared_ptr<AppCatalog> make_app_catalog() { return std::make_shared<DesktopAppCatalog>(); }
+std::shared_ptr<AppCatalog> make_app_catalog() {
+    return std::make_shared<DesktopAppCatalog>();
+}
 
 }  // namespace nuvero::platform

@@ -150,7 +150,8 @@ DropTarget interpret_at(const QString& raw_path, int depth) {
             target.icon_source = display.icon_source.isValid() ? display.icon_source : QVariant(path);
             return target;
         } catch (const model::ValidationError& error) {
-            if (extension == u".exe"_s || model::is_windows_apps_path(path)) return unsupported(error.message());
+            if (extension == u".exe"_s || model::is_windows_apps_path(path))
+                return unsupported(error.message());
             // Not startable here: it is opened as a file below.
         }
     }
@@ -166,7 +167,9 @@ bool is_web_url(const QUrl& url) {
     return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
 }
 
-bool is_local_item(const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); }
+bool is_local_item(const QUrl& url) {
+    return url.isLocalFile() && !url.toLocalFile().isEmpty();
+}
 
 }  // namespace
 

@@ -19,7 +19,8 @@ inline const QString DROP_KIND_FOLDER = QStringLiteral("folder");
 inline const QString DROP_KIND_URL = QStringLiteral("url");
 inline const QString DROP_KIND_UNSUPPORTED = QStringLiteral("unsupported");
 
-inline const QString LINK_NOT_IDENTIFIED = QStringLiteral("Não foi possível identificar este atalho da Internet.");
+inline const QString LINK_NOT_IDENTIFIED =
+    QStringLiteral("Não foi possível identificar este atalho da Internet.");
 
 struct DropTarget {
     QString kind;

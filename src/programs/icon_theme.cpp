@@ -40,12 +40,14 @@ QList<IconDir> read_layout() {
         if (themes.removeAll(u"hicolor"_s) > 0) themes.prepend(u"hicolor"_s);
         for (const QString& theme : themes) {
             const QString theme_path = base + u'/' + theme;
-            for (const QString& first : QDir(theme_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            for (const QString& first :
+                 QDir(theme_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
                 const QString first_path = theme_path + u'/' + first;
                 for (const QString& second :
                      QDir(first_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
                     // "48x48/apps" and "apps/48" are both in use.
-                    const int size = size_of_segment(first) != 0 ? size_of_segment(first) : size_of_segment(second);
+                    const int size =
+                        size_of_segment(first) != 0 ? size_of_segment(first) : size_of_segment(second);
                     dirs.append({first_path + u'/' + second, size});
                 }
             }

@@ -178,7 +178,8 @@ std::optional<InstalledApp> InstalledAppsCatalog::find_packaged_app_by_aumid(con
     const QString wanted = app_user_model_id.trimmed().toCaseFolded();
     if (wanted.isEmpty()) return std::nullopt;
     for (const InstalledApp& app : known_apps(force_refresh)) {
-        if (app.target_kind == model::TARGET_KIND_PACKAGED_APP && app.app_user_model_id.toCaseFolded() == wanted)
+        if (app.target_kind == model::TARGET_KIND_PACKAGED_APP &&
+            app.app_user_model_id.toCaseFolded() == wanted)
             return app;
     }
     return std::nullopt;
@@ -235,7 +236,9 @@ void set_installed_apps_source(std::shared_ptr<platform::AppCatalog> source) {
     catalogue_slot() = std::make_unique<InstalledAppsCatalog>(std::move(source));
 }
 
-QList<InstalledApp> list_installed_apps(bool force_refresh) { return installed_apps_catalog().list(force_refresh); }
+QList<InstalledApp> list_installed_apps(bool force_refresh) {
+    return installed_apps_catalog().list(force_refresh);
+}
 
 std::optional<InstalledApp> find_packaged_app_by_aumid(const QString& app_user_model_id, bool force_refresh) {
     return installed_apps_catalog().find_packaged_app_by_aumid(app_user_model_id, force_refresh);

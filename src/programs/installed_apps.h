@@ -24,11 +24,11 @@ inline const QString INSTALLED_APP_SOURCE_MENU_SYSTEM = QStringLiteral("menu_sys
 
 // Names with any of these (case-folded, anywhere) are help, uninstall and similar entries.
 inline const QStringList INVALID_SHORTCUT_TERMS = {
-    QStringLiteral("ajuda"),         QStringLiteral("documentation"), QStringLiteral("documentacao"),
-    QStringLiteral("documentação"),  QStringLiteral("help"),          QStringLiteral("manual"),
-    QStringLiteral("readme"),        QStringLiteral("release notes"), QStringLiteral("uninstall"),
-    QStringLiteral("uninstaller"),   QStringLiteral("desinstalar"),   QStringLiteral("update"),
-    QStringLiteral("updater"),       QStringLiteral("website"),       QStringLiteral("internet"),
+    QStringLiteral("ajuda"),        QStringLiteral("documentation"), QStringLiteral("documentacao"),
+    QStringLiteral("documentação"), QStringLiteral("help"),          QStringLiteral("manual"),
+    QStringLiteral("readme"),       QStringLiteral("release notes"), QStringLiteral("uninstall"),
+    QStringLiteral("uninstaller"),  QStringLiteral("desinstalar"),   QStringLiteral("update"),
+    QStringLiteral("updater"),      QStringLiteral("website"),       QStringLiteral("internet"),
     QStringLiteral("na internet"),
 };
 
@@ -94,7 +94,8 @@ InstalledAppsCatalog& installed_apps_catalog();
 void set_installed_apps_source(std::shared_ptr<platform::AppCatalog> source);
 
 QList<InstalledApp> list_installed_apps(bool force_refresh = false);
-std::optional<InstalledApp> find_packaged_app_by_aumid(const QString& app_user_model_id, bool force_refresh = false);
+std::optional<InstalledApp> find_packaged_app_by_aumid(const QString& app_user_model_id,
+                                                       bool force_refresh = false);
 bool is_packaged_app_available(const QString& app_user_model_id, bool force_refresh = false);
 
 }  // namespace nuvero::programs

@@ -20,7 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void fail(const QString& message) { throw InternetShortcutError(message); }
+[[noreturn]] void fail(const QString& message) {
+    throw InternetShortcutError(message);
+}
 
 std::optional<QString> decode_strictly(const QByteArray& bytes, QStringDecoder::Encoding encoding,
                                        QStringDecoder::Flags flags = QStringDecoder::Flag::Default) {
@@ -152,7 +154,8 @@ bool is_desktop_link(const QString& path) {
 
 InternetShortcut read_desktop_link(const QString& path) {
     read_small_file(path);
-    const QHash<QString, QString> group = platform::read_desktop_entry_group(path, MAX_INTERNET_SHORTCUT_BYTES);
+    const QHash<QString, QString> group =
+        platform::read_desktop_entry_group(path, MAX_INTERNET_SHORTCUT_BYTES);
     if (group.value(u"Type"_s).trimmed() != u"Link"_s) fail(u"Atalho sem destino"_s);
     InternetShortcut shortcut;
     shortcut.path = QFileInfo(path).absoluteFilePath();

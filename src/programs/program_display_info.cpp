@@ -41,8 +41,8 @@ ProgramDisplayInfo get_program_display_info(const QString& selected_path) {
     const QString path = QDir::cleanPath(selected_path.trimmed());
     if (path.endsWith(u".desktop"_s, Qt::CaseInsensitive)) {
         const QHash<QString, QString> group = platform::read_desktop_entry_group(path);
-        if (group.value(u"Type"_s).trimmed() != u"Application"_s || group.value(u"Hidden"_s).trimmed() == u"true"_s ||
-            try_exec_missing(group.value(u"TryExec"_s)))
+        if (group.value(u"Type"_s).trimmed() != u"Application"_s ||
+            group.value(u"Hidden"_s).trimmed() == u"true"_s || try_exec_missing(group.value(u"TryExec"_s)))
             throw model::ValidationError(u"Atalho nao aponta para programa"_s);
         const QString name = platform::localized_entry_value(group, u"Name"_s, program_names_language());
         info.name = name.isEmpty() ? display_name_from_file(path) : apply_name_replacements(name);
@@ -73,7 +73,8 @@ QVariant launcher_uri_icon_source(const model::ProgramTarget& target) {
     return {};
 }
 
-ProgramDisplayInfo get_program_display_info_from_target(const QString& target_json, const QVariant& icon_source) {
+ProgramDisplayInfo get_program_display_info_from_target(const QString& target_json,
+                                                        const QVariant& icon_source) {
     const std::optional<model::ProgramTarget> target = model::try_parse_program_target(target_json);
     if (!target) throw model::ValidationError(u"Programa invalido"_s);
     ProgramDisplayInfo info;

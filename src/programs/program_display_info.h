@@ -31,7 +31,8 @@ ProgramDisplayInfo get_program_display_info(const QString& selected_path);
 
 // The display info of an existing target; `icon_source` optional. Throws ValidationError
 // "Programa invalido" when the target does not parse.
-ProgramDisplayInfo get_program_display_info_from_target(const QString& target_json, const QVariant& icon_source = {});
+ProgramDisplayInfo get_program_display_info_from_target(const QString& target_json,
+                                                        const QVariant& icon_source = {});
 
 // The icon source of a launcher link target: "{icon_file},{icon_index}", the icon file, or its source
 // shortcut; invalid for other targets.

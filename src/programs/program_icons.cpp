@@ -84,7 +84,7 @@ QImage read_picture_file(const QString& path) {
 }
 
 bool is_picture_file(const QString& path) {
-    static const QStringList suffixes = {u"png"_s, u"ico"_s, u"svg"_s, u"svgz"_s, u"xpm"_s,
+    static const QStringList suffixes = {u"png"_s, u"ico"_s,  u"svg"_s, u"svgz"_s, u"xpm"_s,
                                          u"jpg"_s, u"jpeg"_s, u"bmp"_s, u"webp"_s};
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
@@ -127,7 +127,8 @@ std::optional<QString> known_artwork_route(const QString& identity_text, const R
 }
 
 // A packaged app's identifier ("{package}!{desktop file id}"): known artwork, then its entry's picture.
-std::optional<QString> packaged_app_route(const QString& aumid, const QString& display_name, const Request& request) {
+std::optional<QString> packaged_app_route(const QString& aumid, const QString& display_name,
+                                          const Request& request) {
     const QString id = aumid.trimmed();
     if (id.isEmpty() || !id.contains(u'!')) return std::nullopt;
     const QString package = id.section(u'!', 0, 0);
@@ -175,7 +176,8 @@ std::optional<QString> extract_text(const QString& raw, const Request& request, 
     static const QRegularExpression indexed(u"^(.+),\\s*-?[0-9]+$"_s);
     if (!exists) {
         if (const auto match = indexed.match(text); match.hasMatch()) text = match.captured(1).trimmed();
-        if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"')) text = text.mid(1, text.size() - 2);
+        if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+            text = text.mid(1, text.size() - 2);
     }
     const QFileInfo info(text);
     if (!info.exists()) {
@@ -203,7 +205,8 @@ std::optional<QString> extract_record(const QVariantMap& record, const Request& 
     const QString kind = record.value(u"target_kind"_s).toString();
     if (kind == model::TARGET_KIND_LAUNCHER_URI) {
         const QString icon_file = record.value(u"icon_file"_s).toString().trimmed();
-        const QVariant launcher = icon_file.isEmpty() ? record.value(u"source_shortcut"_s) : QVariant(icon_file);
+        const QVariant launcher =
+            icon_file.isEmpty() ? record.value(u"source_shortcut"_s) : QVariant(icon_file);
         return extract(launcher, request, depth + 1);
     }
     QVariantList candidates;
@@ -220,18 +223,19 @@ std::optional<QString> extract_record(const QVariantMap& record, const Request& 
 std::optional<QString> extract(const QVariant& source, const Request& request, int depth) {
     if (depth > MAX_SOURCE_DEPTH || !source.isValid()) return std::nullopt;
     switch (source.typeId()) {
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        for (const QVariant& candidate : source.toList()) {
-            if (auto path = extract(candidate, request, depth + 1)) return path;
-        }
-        return std::nullopt;
-    case QMetaType::QVariantMap:
-        return extract_record(source.toMap(), request, depth);
-    case QMetaType::QJsonObject:
-        return extract_record(source.toJsonObject().toVariantMap(), request, depth);
-    default:
-        return source.canConvert<QString>() ? extract_text(source.toString(), request, depth) : std::nullopt;
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            for (const QVariant& candidate : source.toList()) {
+                if (auto path = extract(candidate, request, depth + 1)) return path;
+            }
+            return std::nullopt;
+        case QMetaType::QVariantMap:
+            return extract_record(source.toMap(), request, depth);
+        case QMetaType::QJsonObject:
+            return extract_record(source.toJsonObject().toVariantMap(), request, depth);
+        default:
+            return source.canConvert<QString>() ? extract_text(source.toString(), request, depth)
+                                                : std::nullopt;
     }
 }
 
@@ -247,7 +251,8 @@ std::optional<QString> run(const QVariant& source, const Request& request) noexc
 }
 
 int distance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 }  // namespace
@@ -267,7 +272,8 @@ std::optional<QString> extract_program_icon(const QVariant& icon_source, qint64 
     return extract_program_icon(icon_source, QString::number(button_id), icon_role);
 }
 
-std::optional<QString> extract_program_icon_for_catalog(const QVariant& icon_source, const QString& button_id) noexcept {
+std::optional<QString> extract_program_icon_for_catalog(const QVariant& icon_source,
+                                                        const QString& button_id) noexcept {
     return run(icon_source, {button_id, u"icon"_s, true});
 }
 
@@ -293,8 +299,8 @@ QImage remove_light_edge_background(const QImage& input) {
                 if (qAlpha(line[x]) != 255) return input;
             }
         }
-        const std::array<QRgb, 4> corners{image.pixel(0, 0), image.pixel(width - 1, 0), image.pixel(0, height - 1),
-                                          image.pixel(width - 1, height - 1)};
+        const std::array<QRgb, 4> corners{image.pixel(0, 0), image.pixel(width - 1, 0),
+                                          image.pixel(0, height - 1), image.pixel(width - 1, height - 1)};
         std::optional<QRgb> background;
         for (const QRgb corner : corners) {
             QList<QRgb> similar;

@@ -24,7 +24,8 @@ std::optional<QString> extract_program_icon(const QVariant& icon_source, const Q
 std::optional<QString> extract_program_icon(const QVariant& icon_source, qint64 button_id,
                                             const QString& icon_role = QStringLiteral("icon")) noexcept;
 // The lighter form for the installed-apps window: no generic pictures by file type.
-std::optional<QString> extract_program_icon_for_catalog(const QVariant& icon_source, const QString& button_id) noexcept;
+std::optional<QString> extract_program_icon_for_catalog(const QVariant& icon_source,
+                                                        const QString& button_id) noexcept;
 
 // Extracts the picture of the program a target starts into "button_{id}_program_icon.png".
 std::optional<QString> extract_program_icon_for_target(const model::ProgramTarget& target,

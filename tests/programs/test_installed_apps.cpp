@@ -6,9 +6,9 @@
 #include "programs/xdg_tree.h"
 #include "support/captured_log.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QTest>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <condition_variable>
 #include <mutex>
@@ -88,22 +88,28 @@ private Q_SLOTS:
     void desktop_entries_from_every_source() {
         XdgTree tree;
         QVERIFY(tree.valid());
-        XdgTree::entry(tree.system, u"org.exemplo.Editor.desktop"_s, "Name=Editor\nName[pt_BR]=Editor de texto\nExec=true");
+        XdgTree::entry(tree.system, u"org.exemplo.Editor.desktop"_s,
+                       "Name=Editor\nName[pt_BR]=Editor de texto\nExec=true");
         // The user's copy of an entry replaces the system's, even a hiding one.
         XdgTree::entry(tree.system, u"calc.desktop"_s, "Name=Calc sistema\nExec=true");
         XdgTree::entry(tree.user, u"calc.desktop"_s, "Name=Calc\nExec=true\nPath=/tmp");
         XdgTree::entry(tree.system, u"gone.desktop"_s, "Name=Removido\nExec=true");
         XdgTree::entry(tree.user, u"gone.desktop"_s, "Name=Removido\nExec=true\nHidden=true");
         XdgTree::entry(tree.system, u"quiet.desktop"_s, "Name=Escondido\nExec=true\nNoDisplay=true");
-        XdgTree::entry(tree.system, u"missing.desktop"_s, "Name=Ausente\nExec=nao-existe\nTryExec=/nao/existe/programa");
+        XdgTree::entry(tree.system, u"missing.desktop"_s,
+                       "Name=Ausente\nExec=nao-existe\nTryExec=/nao/existe/programa");
         XdgTree::entry(tree.system, u"present.desktop"_s, "Name=Presente\nExec=sh\nTryExec=sh");
-        XdgTree::write(tree.system + u"/applications"_s, u"broken.desktop"_s, "isto nao e um arquivo de entrada");
-        XdgTree::write(tree.system + u"/applications"_s, u"folder.desktop"_s, "[Desktop Entry]\nType=Directory\nName=Pasta\n");
+        XdgTree::write(tree.system + u"/applications"_s, u"broken.desktop"_s,
+                       "isto nao e um arquivo de entrada");
+        XdgTree::write(tree.system + u"/applications"_s, u"folder.desktop"_s,
+                       "[Desktop Entry]\nType=Directory\nName=Pasta\n");
         XdgTree::entry(tree.system, u"help.desktop"_s, "Name=Editor Help\nExec=true");
         XdgTree::entry(tree.system, u"uninstall.desktop"_s, "Name=Uninstall Editor\nExec=true");
         XdgTree::entry(tree.system, u"kde/sub.desktop"_s, "Name=Sub\nExec=true");
-        XdgTree::entry(tree.flatpak, u"org.gimp.GIMP.desktop"_s, "Name=GIMP\nExec=flatpak run org.gimp.GIMP\nX-Flatpak=org.gimp.GIMP");
-        XdgTree::entry(tree.snap, u"firefox_firefox.desktop"_s, "Name=Firefox\nExec=/snap/bin/firefox\nX-SnapInstanceName=firefox");
+        XdgTree::entry(tree.flatpak, u"org.gimp.GIMP.desktop"_s,
+                       "Name=GIMP\nExec=flatpak run org.gimp.GIMP\nX-Flatpak=org.gimp.GIMP");
+        XdgTree::entry(tree.snap, u"firefox_firefox.desktop"_s,
+                       "Name=Firefox\nExec=/snap/bin/firefox\nX-SnapInstanceName=firefox");
 
         InstalledAppsCatalog catalogue(std::make_shared<nuvero::platform::DesktopAppCatalog>());
         const QList<InstalledApp> apps = catalogue.list();
@@ -145,11 +151,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pt-BR exact") << u"pt-BR"_s << u"Name=Files\nName[pt_BR]=Arquivos\nName[pt]=Ficheiros"_s << u"Arquivos"_s;
+        QTest::newRow("pt-BR exact") << u"pt-BR"_s
+                                     << u"Name=Files\nName[pt_BR]=Arquivos\nName[pt]=Ficheiros"_s
+                                     << u"Arquivos"_s;
         QTest::newRow("pt-BR from pt") << u"pt-BR"_s << u"Name=Files\nName[pt]=Ficheiros"_s << u"Ficheiros"_s;
         QTest::newRow("pt-BR plain") << u"pt-BR"_s << u"Name=Files\nName[de]=Dateien"_s << u"Files"_s;
-        QTest::newRow("en") << u"en"_s << u"Name=Arquivos\nName[en]=Files\nName[pt_BR]=Arquivos"_s << u"Files"_s;
-        QTest::newRow("en_US first") << u"en"_s << u"Name=X\nName[en]=Files\nName[en_US]=Files (US)"_s << u"Files (US)"_s;
+        QTest::newRow("en") << u"en"_s << u"Name=Arquivos\nName[en]=Files\nName[pt_BR]=Arquivos"_s
+                            << u"Files"_s;
+        QTest::newRow("en_US first") << u"en"_s << u"Name=X\nName[en]=Files\nName[en_US]=Files (US)"_s
+                                     << u"Files (US)"_s;
     }
 
     void names_follow_the_language() {
@@ -251,7 +261,8 @@ private Q_SLOTS:
         nuvero::testing::CapturedLog log;
         InstalledAppsCatalog catalogue(source);
         QCOMPARE(names_of(catalogue.list()), QStringList{u"Pacote"_s});
-        QTRY_COMPARE(log.out({u"[INSTALLED_APPS]"_s}), QStringList{u"[INSTALLED_APPS] SOURCE_ERROR=runtime_error"_s});
+        QTRY_COMPARE(log.out({u"[INSTALLED_APPS]"_s}),
+                     QStringList{u"[INSTALLED_APPS] SOURCE_ERROR=runtime_error"_s});
     }
 };
 

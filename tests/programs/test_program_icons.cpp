@@ -24,8 +24,10 @@ const QColor BLUE(20, 40, 220);
 QByteArray svg_circle(const char* fill) {
     // The namespace is assembled so that no URL text sits in this file.
     const QByteArray ns = QByteArray("http:") + "/" + "/www.w3.org/2000/svg";
-    return "<svg xmlns=\"" + ns + "\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
-           "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"" + fill + "\"/></svg>";
+    return "<svg xmlns=\"" + ns +
+           "\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
+           "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"" +
+           fill + "\"/></svg>";
 }
 
 // The colour in the middle of a written picture, and its size.
@@ -37,7 +39,8 @@ QColor centre_of(const std::optional<QString>& path, QSize* size = nullptr) {
 }
 
 bool near(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
 }
 
 }  // namespace
@@ -62,7 +65,8 @@ private Q_SLOTS:
         XdgTree::png_icon(hicolor_ + u"/160x160/apps/editor.png"_s, 160, GREEN);
         XdgTree::png_icon(hicolor_ + u"/96x96/apps/editor.png"_s, 96, BLUE);
         XdgTree::png_icon(hicolor_ + u"/256x256/apps/editor.png"_s, 256, BLUE);
-        const QString entry = XdgTree::entry(tree_->system, u"editor.desktop"_s, "Name=Editor\nExec=true\nIcon=editor");
+        const QString entry =
+            XdgTree::entry(tree_->system, u"editor.desktop"_s, "Name=Editor\nExec=true\nIcon=editor");
         QSize size;
         const auto path = extract_program_icon(entry, qint64(7), u"program_icon"_s);
         QVERIFY(path);
@@ -77,21 +81,25 @@ private Q_SLOTS:
     void scalable_pictures_win_and_render() {
         XdgTree::png_icon(hicolor_ + u"/128x128/apps/vetor.png"_s, 128, RED);
         XdgTree::write(hicolor_ + u"/scalable/apps"_s, u"vetor.svg"_s, svg_circle("#1428dc"));
-        const QString entry = XdgTree::entry(tree_->system, u"vetor.desktop"_s, "Name=Vetor\nExec=true\nIcon=vetor");
+        const QString entry =
+            XdgTree::entry(tree_->system, u"vetor.desktop"_s, "Name=Vetor\nExec=true\nIcon=vetor");
         QVERIFY(near(centre_of(extract_program_icon(entry, qint64(8))), BLUE));
     }
 
     void absolute_icon_paths_and_pixmaps() {
         const QString own = XdgTree::png_icon(tree_->root.filePath(u"opt/app/logo.png"_s), 40, RED);
-        const QString entry = XdgTree::entry(tree_->system, u"own.desktop"_s, "Name=Own\nExec=true\nIcon=" + own.toUtf8());
+        const QString entry =
+            XdgTree::entry(tree_->system, u"own.desktop"_s, "Name=Own\nExec=true\nIcon=" + own.toUtf8());
         QVERIFY(near(centre_of(extract_program_icon(entry, qint64(9))), RED));
         XdgTree::png_icon(tree_->system + u"/pixmaps/velho.png"_s, 32, GREEN);
-        const QString old = XdgTree::entry(tree_->system, u"velho.desktop"_s, "Name=Velho\nExec=true\nIcon=velho");
+        const QString old =
+            XdgTree::entry(tree_->system, u"velho.desktop"_s, "Name=Velho\nExec=true\nIcon=velho");
         QVERIFY(near(centre_of(extract_program_icon(old, qint64(10))), GREEN));
     }
 
     void executables_use_their_own_theme_icon() {
-        const QString tool = XdgTree::write(tree_->root.filePath(u"bin"_s), u"ferramenta"_s, "#!/bin/sh\n", true);
+        const QString tool =
+            XdgTree::write(tree_->root.filePath(u"bin"_s), u"ferramenta"_s, "#!/bin/sh\n", true);
         XdgTree::png_icon(hicolor_ + u"/128x128/apps/ferramenta.png"_s, 128, BLUE);
         QVERIFY(near(centre_of(extract_program_icon(tool, qint64(11))), BLUE));
         // Without one, the generic program picture; the catalogue leaves generic pictures out.
@@ -107,7 +115,8 @@ private Q_SLOTS:
         XdgTree::png_icon(hicolor_ + u"/128x128/apps/org.gimp.GIMP.png"_s, 128, GREEN);
         XdgTree::entry(tree_->flatpak, u"org.gimp.GIMP.desktop"_s,
                        "Name=GIMP\nExec=true\nIcon=org.gimp.GIMP\nX-Flatpak=org.gimp.GIMP");
-        const auto target = nuvero::model::build_packaged_app_target(u"org.gimp.GIMP!org.gimp.GIMP"_s, u"org.gimp.GIMP"_s, u"GIMP"_s);
+        const auto target = nuvero::model::build_packaged_app_target(u"org.gimp.GIMP!org.gimp.GIMP"_s,
+                                                                     u"org.gimp.GIMP"_s, u"GIMP"_s);
         const StudioButtonImages images;
         const auto path = images.extract_program_image(target, 13);
         QCOMPARE(path, std::optional(nuvero::icons::generated_program_icon_path_for_button(13)));

@@ -18,7 +18,8 @@ public:
         system = root.filePath(QStringLiteral("usr/share"));
         flatpak = root.filePath(QStringLiteral("var/lib/flatpak/exports/share"));
         snap = root.filePath(QStringLiteral("var/lib/snapd/desktop"));
-        for (const QString& dir : {user, system, flatpak, snap}) QDir().mkpath(dir + QStringLiteral("/applications"));
+        for (const QString& dir : {user, system, flatpak, snap})
+            QDir().mkpath(dir + QStringLiteral("/applications"));
         qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
         qputenv("XDG_DATA_HOME", user.toUtf8());
         qputenv("XDG_DATA_DIRS", (system + u':' + flatpak + u':' + snap).toUtf8());

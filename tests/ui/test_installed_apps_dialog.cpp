@@ -84,8 +84,10 @@ private Q_SLOTS:
         QCOMPARE(extracted_ids().size(), 3);
 
         // Accessible names on every control.
-        QCOMPARE(QAccessible::queryAccessibleInterface(search)->text(QAccessible::Name), u"Buscar aplicativo"_s);
-        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), u"Aplicativo instalado"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(search)->text(QAccessible::Name),
+                 u"Buscar aplicativo"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name),
+                 u"Aplicativo instalado"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(select)->text(QAccessible::Name), u"Selecionar"_s);
         QCOMPARE(search->placeholderText(), u"Buscar aplicativo"_s);
 

@@ -17,10 +17,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool is_true(const QString& value) { return value.trimmed() == u"true"_s; }
+bool is_true(const QString& value) {
+    return value.trimmed() == u"true"_s;
+}
 
-bool lies_in_flatpak_exports(const QString& path) { return path.contains(u"/flatpak/exports/share/"_s); }
-bool lies_in_snap_exports(const QString& path) { return path.contains(u"/snapd/desktop/"_s); }
+bool lies_in_flatpak_exports(const QString& path) {
+    return path.contains(u"/flatpak/exports/share/"_s);
+}
+bool lies_in_snap_exports(const QString& path) {
+    return path.contains(u"/snapd/desktop/"_s);
+}
 
 // TryExec names a program that must be installed for the entry to be shown.
 bool try_exec_present(const QString& try_exec) {
@@ -65,14 +71,16 @@ QHash<QString, QString> read_desktop_entry_group(const QString& path, qint64 max
         const qsizetype separator = line.indexOf(u'=');
         if (separator <= 0) continue;
         const QString key = line.left(separator).trimmed();
-        if (!group.contains(key)) group.insert(key, unescape_desktop_string(line.mid(separator + 1).trimmed()));
+        if (!group.contains(key))
+            group.insert(key, unescape_desktop_string(line.mid(separator + 1).trimmed()));
     }
     return group;
 }
 
-QString localized_entry_value(const QHash<QString, QString>& group, const QString& key, const QString& language) {
-    const QStringList locales = language.startsWith(u"pt"_s) ? QStringList{u"pt_BR"_s, u"pt"_s}
-                                                             : QStringList{u"en_US"_s, u"en"_s};
+QString localized_entry_value(const QHash<QString, QString>& group, const QString& key,
+                              const QString& language) {
+    const QStringList locales =
+        language.startsWith(u"pt"_s) ? QStringList{u"pt_BR"_s, u"pt"_s} : QStringList{u"en_US"_s, u"en"_s};
     for (const QString& locale : locales) {
         const QString value = group.value(key + u'[' + locale + u']').trimmed();
         if (!value.isEmpty()) return value;
@@ -93,7 +101,8 @@ QList<AppCatalogEntry> DesktopAppCatalog::collect(const QString& source, const Q
         const QString root = data_dir + u"/applications"_s;
         if (!QFileInfo(root).isDir()) continue;
         const QDir base(root);
-        QDirIterator files(root, {u"*.desktop"_s}, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+        QDirIterator files(root, {u"*.desktop"_s}, QDir::Files | QDir::Readable,
+                           QDirIterator::Subdirectories);
         QStringList paths;
         while (files.hasNext()) paths.append(files.next());
         paths.sort();  // the walk order of a folder is the file system's; the catalogue's should not be
@@ -105,7 +114,8 @@ QList<AppCatalogEntry> DesktopAppCatalog::collect(const QString& source, const Q
             if (group.isEmpty() || group.value(u"Type"_s).trimmed() != u"Application"_s) continue;
             if (is_true(group.value(u"Hidden"_s)) || is_true(group.value(u"NoDisplay"_s))) continue;
             if (!try_exec_present(group.value(u"TryExec"_s))) continue;
-            if (group.value(u"Exec"_s).trimmed().isEmpty() && !is_true(group.value(u"DBusActivatable"_s))) continue;
+            if (group.value(u"Exec"_s).trimmed().isEmpty() && !is_true(group.value(u"DBusActivatable"_s)))
+                continue;
 
             AppCatalogEntry entry;
             entry.display_name = localized_entry_value(group, u"Name"_s, language);

@@ -24,7 +24,8 @@ QHash<QString, QString> read_desktop_entry_group(const QString& path, qint64 max
 
 // The entry's Name (or another localestring key) in `language` ("pt-BR" reads Name[pt_BR], then
 // Name[pt]; "en" reads Name[en_US], then Name[en]), else the plain key.
-QString localized_entry_value(const QHash<QString, QString>& group, const QString& key, const QString& language);
+QString localized_entry_value(const QHash<QString, QString>& group, const QString& key,
+                              const QString& language);
 
 class DesktopAppCatalog final : public AppCatalog {
 public:

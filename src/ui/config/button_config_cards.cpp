@@ -17,7 +17,9 @@ namespace nuvero::ui {
 
 namespace {
 
-QString desktop_folder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString desktop_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
 QList<QUrl> sidebar_of(const QStringList& folders) {
     QList<QUrl> urls;
@@ -28,7 +30,9 @@ QList<QUrl> sidebar_of(const QStringList& folders) {
     return urls;
 }
 
-bool is_blank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+bool is_blank(const std::optional<QString>& text) {
+    return !text || text->trimmed().isEmpty();
+}
 
 }  // namespace
 

@@ -21,11 +21,11 @@ namespace nuvero::ui {
 struct FileChoiceRequest {
     QString title;
     QString start_folder;
-    QStringList name_filters;   // in order; empty for folders
+    QStringList name_filters;  // in order; empty for folders
     QString selected_filter;
     bool folders_only = false;  // directory mode, showing folders only
     QString accept_label;
-    QString file_name_label;    // empty: the toolkit's own
+    QString file_name_label;  // empty: the toolkit's own
     QList<QUrl> sidebar;
     // Name filters whose pattern cannot say it: under these only executable files and application desktop
     // entries (program_filters) or executable files alone (executable_filters) are listed. Their patterns

@@ -8,14 +8,14 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QSet>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -31,7 +31,9 @@ const QString LOG_PREFIX = u"[INSTALLED_APPS_DIALOG] "_s;
 constexpr int ENTRY_ROLE = Qt::UserRole;
 constexpr int KEY_ROLE = Qt::UserRole + 1;
 
-void log(const QString& line) { shell::print_line(LOG_PREFIX + line); }
+void log(const QString& line) {
+    shell::print_line(LOG_PREFIX + line);
+}
 
 // Shared by every opening; the icon worker writes the icon cache, so it has a lock.
 struct Caches {
@@ -85,7 +87,8 @@ QString installed_app_icon_key(const programs::InstalledApp& app) {
     if (identity.isEmpty()) identity = app.display_name;
     QString readable;
     for (const QChar character : identity) readable.append(character.isLetterOrNumber() ? character : u'_');
-    const QByteArray hash = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return readable.left(60) + u'_' + QString::fromLatin1(hash);
 }
 
@@ -125,7 +128,10 @@ void InstalledAppIconWorker::run() {
 
 InstalledAppsDialog::InstalledAppsDialog(QWidget* parent, InstalledAppsLoader app_loader,
                                          CatalogIconExtractor icon_extractor)
-    : QDialog(parent), loader_(std::move(app_loader)), extractor_(std::move(icon_extractor)), id_(next_dialog_id()) {
+    : QDialog(parent),
+      loader_(std::move(app_loader)),
+      extractor_(std::move(icon_extractor)),
+      id_(next_dialog_id()) {
     setObjectName(u"installedAppsDialog"_s);
     setModal(true);
     setWindowTitle(t(u"installed_app.title"_s));
@@ -190,7 +196,9 @@ InstalledAppsDialog::InstalledAppsDialog(QWidget* parent, InstalledAppsLoader ap
     log(u"CREATED id=%1"_s.arg(id_));
 }
 
-InstalledAppsDialog::~InstalledAppsDialog() { stop_workers(); }
+InstalledAppsDialog::~InstalledAppsDialog() {
+    stop_workers();
+}
 
 void InstalledAppsDialog::reset_caches_for_tests() {
     Caches& shared = caches();
@@ -222,11 +230,13 @@ void InstalledAppsDialog::start_loading() {
     status_->setText(t(u"installed_app.loading"_s));
     auto* worker = new InstalledAppsWorker(loader_);
     loader_cancel_ = worker->cancelled;
-    connections_.append(connect(worker, &InstalledAppsWorker::loaded, this,
-                                [this](const QList<programs::InstalledApp>& apps) { apply_results(apps, false); }));
+    connections_.append(
+        connect(worker, &InstalledAppsWorker::loaded, this,
+                [this](const QList<programs::InstalledApp>& apps) { apply_results(apps, false); }));
     connections_.append(connect(worker, &InstalledAppsWorker::failed, this,
                                 [this](const QString& message) { apply_failure(message); }));
-    start_on_thread(worker, [worker] { worker->run(); }, SIGNAL(finished()));
+    start_on_thread(
+        worker, [worker] { worker->run(); }, SIGNAL(finished()));
 }
 
 void InstalledAppsDialog::apply_results(const QList<programs::InstalledApp>& apps, bool from_cache) {
@@ -241,8 +251,9 @@ void InstalledAppsDialog::apply_results(const QList<programs::InstalledApp>& app
         const std::lock_guard lock(shared.mutex);
         shared.apps = apps;
     }
-    status_->setText(apps.isEmpty() ? t(u"installed_app.none"_s)
-                                    : t(u"installed_app.found"_s).replace(u"{count}"_s, QString::number(apps.size())));
+    status_->setText(apps.isEmpty()
+                         ? t(u"installed_app.none"_s)
+                         : t(u"installed_app.found"_s).replace(u"{count}"_s, QString::number(apps.size())));
     apply_filter();
     start_icon_loading();
 }
@@ -291,7 +302,8 @@ void InstalledAppsDialog::start_icon_loading() {
     icon_cancel_ = worker->cancelled;
     connections_.append(connect(worker, &InstalledAppIconWorker::icon_loaded, this,
                                 [this](const QString& key, const QString& path) { apply_icon(key, path); }));
-    start_on_thread(worker, [worker] { worker->run(); }, SIGNAL(finished()));
+    start_on_thread(
+        worker, [worker] { worker->run(); }, SIGNAL(finished()));
 }
 
 void InstalledAppsDialog::apply_icon(const QString& key, const QString& path) {
@@ -318,7 +330,9 @@ void InstalledAppsDialog::choose(QListWidgetItem* item) {
     accept();
 }
 
-void InstalledAppsDialog::update_select_button() { select_->setEnabled(list_->currentItem() != nullptr); }
+void InstalledAppsDialog::update_select_button() {
+    select_->setEnabled(list_->currentItem() != nullptr);
+}
 
 void InstalledAppsDialog::stop_workers() {
     for (const QMetaObject::Connection& connection : connections_) disconnect(connection);

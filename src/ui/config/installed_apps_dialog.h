@@ -26,7 +26,8 @@ class QPushButton;
 namespace nuvero::ui {
 
 using InstalledAppsLoader = std::function<QList<programs::InstalledApp>()>;
-using CatalogIconExtractor = std::function<std::optional<QString>(const QVariant& icon_source, const QString& button_id)>;
+using CatalogIconExtractor =
+    std::function<std::optional<QString>(const QVariant& icon_source, const QString& button_id)>;
 
 // The key an app's picture is kept under: its identifier, path or name with every character that is no
 // letter or digit turned into "_", cut to 60 characters, then "_" and a hash of the whole identity, so two

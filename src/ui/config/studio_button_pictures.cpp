@@ -12,7 +12,8 @@
 namespace nuvero::ui {
 
 std::optional<QString> StudioButtonPictures::official_image_for_action(const model::Action& action,
-                                                                       qint64 button_id, bool use_favicon) const {
+                                                                       qint64 button_id,
+                                                                       bool use_favicon) const {
     return images_.official_image_for_action(action, button_id, use_favicon);
 }
 

@@ -35,7 +35,8 @@ QString resolve_language(const std::optional<QString>& saved_preference,
 QString get_language_preference() {
     const std::optional<QString> stored = store::get_setting(LANGUAGE_SETTING_KEY);
     // The system locale is only consulted while there is no valid choice.
-    const QString resolved = normalize_language(stored).value_or(detect_system_language(system_locale_name()));
+    const QString resolved =
+        normalize_language(stored).value_or(detect_system_language(system_locale_name()));
     if (stored != resolved) store::set_setting(LANGUAGE_SETTING_KEY, resolved);
     return resolved;
 }
