@@ -2,6 +2,7 @@
 // how it behaves while a build is running on another thread.
 
 #include "platform/linux/desktop_app_catalog.h"
+#include "platform/linux/desktop_entry_lookup.h"
 #include "programs/installed_apps.h"
 #include "programs/xdg_tree.h"
 #include "support/captured_log.h"
@@ -145,6 +146,22 @@ private Q_SLOTS:
         QCOMPARE(catalogue.list().size(), apps.size());
         QCOMPARE(catalogue.list(true).size(), apps.size() + 1);
         QCOMPARE(catalogue.build_count(), 2);
+    }
+
+    void flatpak_exports_outside_the_data_folders() {
+        // A session without the package manager's profile script: its export folder is still searched,
+        // by the catalogue and by the launcher's lookup alike.
+        XdgTree tree;
+        qputenv("XDG_DATA_DIRS", tree.system.toUtf8());
+        const QString exports = tree.user + u"/flatpak/exports/share"_s;
+        XdgTree::entry(exports, u"org.exemplo.Jogo.desktop"_s, "Name=Jogo\nExec=true");
+        InstalledAppsCatalog catalogue(std::make_shared<nuvero::platform::DesktopAppCatalog>());
+        const QList<InstalledApp> apps = catalogue.list();
+        QCOMPARE(names_of(apps), QStringList{u"Jogo"_s});
+        QCOMPARE(apps.first().app_user_model_id, u"org.exemplo.Jogo!org.exemplo.Jogo"_s);
+        const auto entry = nuvero::platform::find_desktop_entry(u"org.exemplo.Jogo"_s);
+        QVERIFY(entry);
+        QCOMPARE(entry->file_path, exports + u"/applications/org.exemplo.Jogo.desktop"_s);
     }
 
     void names_follow_the_language_data() {

@@ -43,14 +43,7 @@ QString stem_of(const QString& desktop_id) {
 }  // namespace
 
 QStringList app_catalog_data_dirs() {
-    QStringList dirs = xdg_data_dirs();
-    const QString home = dirs.isEmpty() ? QString() : dirs.first();
-    const QStringList exports = {home + u"/flatpak/exports/share"_s, u"/var/lib/flatpak/exports/share"_s,
-                                 u"/var/lib/snapd/desktop"_s};
-    for (const QString& dir : exports) {
-        if (!dirs.contains(dir) && QFileInfo(dir).isDir()) dirs.append(dir);
-    }
-    return dirs;
+    return application_data_dirs();
 }
 
 QHash<QString, QString> read_desktop_entry_group(const QString& path, qint64 max_bytes) {
