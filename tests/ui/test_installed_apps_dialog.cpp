@@ -1,6 +1,8 @@
 // The installed apps window driven offscreen: loading on a worker, search, background icons, keyboard
 // use, accessible names, and the caches kept between openings.
 
+#include "platform/linux/desktop_app_catalog.h"
+#include "programs/xdg_tree.h"
 #include "ui/config/installed_apps_dialog.h"
 #include "ui/config_test_support.h"
 
@@ -160,6 +162,31 @@ private Q_SLOTS:
         next->show();
         QTRY_COMPARE(next->findChild<QListWidget*>(u"installedAppsList"_s)->count(), 3);
         QCOMPARE(loads_.load(), 2);
+    }
+
+    void real_catalogue_and_pictures_from_desktop_entries() {
+        XdgTree tree;
+        QVERIFY(tree.valid());
+        XdgTree::png_icon(tree.system + u"/icons/hicolor/128x128/apps/org.exemplo.Notas.png"_s, 128,
+                          Qt::blue);
+        XdgTree::entry(
+            tree.flatpak, u"org.exemplo.Notas.desktop"_s,
+            "Name=Notes\nName[pt_BR]=Notas\nExec=true\nIcon=org.exemplo.Notas\nX-Flatpak=org.exemplo.Notas");
+        XdgTree::entry(tree.system, u"sem-icone.desktop"_s, "Name=Sem ícone\nExec=true\nIcon=nao-existe");
+        nuvero::programs::set_installed_apps_source(std::make_shared<nuvero::platform::DesktopAppCatalog>());
+        InstalledAppsDialog dialog;
+        dialog.show();
+        auto* list = dialog.findChild<QListWidget*>(u"installedAppsList"_s);
+        QTRY_COMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), u"Notas"_s);
+        QTRY_VERIFY(!list->item(0)->icon().isNull());
+        const QImage picture = list->item(0)->icon().pixmap(128, 128).toImage();
+        QCOMPARE(picture.pixelColor(64, 64), QColor(Qt::blue));
+        QVERIFY(list->item(1)->icon().isNull());
+        list->setCurrentRow(0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(u"installedAppsSelect"_s), Qt::LeftButton);
+        QCOMPARE(dialog.selected_app()->app_user_model_id, u"org.exemplo.Notas!org.exemplo.Notas"_s);
+        QCOMPARE(dialog.selected_app()->action_target().target_kind, u"packaged_app"_s);
     }
 
     void icon_keys_never_collide_data() {
