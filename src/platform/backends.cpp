@@ -4,6 +4,7 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include "platform/linux/dbus_session_control.h"
+#include "platform/linux/desktop_app_catalog.h"
 #include "platform/linux/desktop_opener.h"
 #include "platform/linux/desktop_process_launcher.h"
 #include "platform/linux/file_instance_lock.h"
@@ -48,6 +49,10 @@ std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path) 
 std::shared_ptr<SecretProtector> make_secret_protector(const QString& key_folder) {
     return std::make_shared<SealedSecretProtector>(
         QList<SecretKeyStore>{secret_service_store(), key_file_store(key_folder)});
+}
+
+std::shared_ptr<AppCatalog> make_app_catalog() {
+    return std::make_shared<DesktopAppCatalog>();
 }
 
 }  // namespace nuvero::platform

@@ -2,6 +2,7 @@
 // The platform backends of this build, chosen in one place. main() builds them once at start-up and
 // hands them to the units that act on the desktop; tests build fakes instead (platform/fake/).
 
+#include "platform/app_catalog.h"
 #include "platform/audio_endpoints.h"
 #include "platform/instance_lock.h"
 #include "platform/keyboard_injector.h"
@@ -38,5 +39,8 @@ void shut_down_platform_backends(const PlatformBackends& backends);
 std::unique_ptr<InstanceLock> make_instance_lock(const QString& lock_file_path);
 // The system's protector of small secrets; a key file it may need lives in `key_folder`.
 std::shared_ptr<SecretProtector> make_secret_protector(const QString& key_folder);
+
+// The system's list of installed applications (read anew on every collect).
+std::shared_ptr<AppCatalog> make_app_catalog();
 
 }  // namespace nuvero::platform

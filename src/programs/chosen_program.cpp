@@ -3,6 +3,7 @@
 #include "model/validation_error.h"
 #include "model/windows_paths.h"
 #include "programs/packaged_apps.h"
+#include "programs/program_display_info.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -19,6 +20,9 @@ model::ProgramTarget program_target_for_path(const QString& path) {
         throw model::ValidationError(
             QStringLiteral("Nao foi possivel identificar este aplicativo instalado do Windows."));
     }
+    // An application's desktop entry starts the way the desktop starts it.
+    if (chosen.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive) && QFileInfo(chosen).isFile())
+        return get_program_display_info(chosen).target;
     const QFileInfo info(chosen);
     if (!info.isFile() || !info.isExecutable()) throw model::ValidationError(invalid);
     return model::build_win32_target(chosen, QStringList{}, info.absolutePath());

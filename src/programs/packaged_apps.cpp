@@ -1,15 +1,18 @@
 #include "programs/packaged_apps.h"
 
+#include "programs/installed_apps.h"
+
 namespace nuvero::programs {
 
-// No packaged-app catalogue exists on this platform yet: nothing is installed and no path belongs to an
-// app, so such targets count as unavailable and are never created from a path.
-
 bool is_packaged_app_installed(const QString& app_user_model_id) {
-    Q_UNUSED(app_user_model_id);
-    return false;
+    try {
+        return is_packaged_app_available(app_user_model_id);
+    } catch (...) {
+        return false;  // a catalogue failure counts as "not installed"
+    }
 }
 
+// No folder on this desktop plays the part of WindowsApps: such paths never belong to an app here.
 std::optional<model::ProgramTarget> resolve_windowsapps_path_to_packaged_target(const QString& path) {
     Q_UNUSED(path);
     return std::nullopt;

@@ -5,6 +5,7 @@ list(APPEND NUVERO_UI_SOURCES
   config/program_file_filter.h config/program_file_filter.cpp
   config/url_input_dialog.h config/url_input_dialog.cpp
   config/system_action_dialog.h config/system_action_dialog.cpp
+  config/installed_apps_dialog.h config/installed_apps_dialog.cpp
   config/insert_text_dialog.h config/insert_text_dialog.cpp
   config/insert_text_test_dialog.h config/insert_text_test_dialog.cpp
   config/config_prompts.h config/config_prompts.cpp

@@ -54,6 +54,10 @@ void TestStudioButtonImages::init() {
     home_ = std::make_unique<QTemporaryDir>();
     QVERIFY(home_->isValid());
     qputenv("NUVERO_STUDIO_DATA_HOME", home_->path().toUtf8());
+    // No icon theme and no installed entries: nothing to find a program's picture in.
+    qputenv("HOME", home_->path().toUtf8());
+    qputenv("XDG_DATA_HOME", home_->filePath(QStringLiteral("share")).toUtf8());
+    qputenv("XDG_DATA_DIRS", home_->filePath(QStringLiteral("system")).toUtf8());
 }
 
 void TestStudioButtonImages::cleanup() {

@@ -4,6 +4,8 @@ if(TARGET nuvero_ui)
   nuvero_test(test_config_input_dialogs SOURCES test_config_input_dialogs.cpp config_test_support.h DEPS nuvero_ui)
   nuvero_test(test_favicon_fetch SOURCES test_favicon_fetch.cpp config_test_support.h DEPS nuvero_ui)
   nuvero_test(test_button_config_dialog SOURCES test_button_config_dialog.cpp config_test_support.h DEPS nuvero_ui)
+  # The installed apps window: worker loading, search, background icons, keyboard, caches.
+  nuvero_test(test_installed_apps_dialog SOURCES test_installed_apps_dialog.cpp config_test_support.h DEPS nuvero_ui)
 endif()
 if(TARGET nuvero_ui)
   # Texts on widgets of fixed size, measured in the fonts they are drawn in.

@@ -58,6 +58,7 @@ private:
     int broadcasts_ = 0;
     // Favicon fetches the dialog asked for (no download is made in these tests).
     QStringList favicon_fetches_;
+    std::optional<programs::InstalledApp> installed_app_answer_;
 
     ButtonConfigServices services() {
         ButtonConfigServices services;
@@ -75,6 +76,7 @@ private:
         prompts.ask_url = [this](QWidget*) { return url_answer_; };
         prompts.ask_insert_text = [this](QWidget*) { return text_answer_; };
         prompts.ask_system_action = [this](QWidget*) { return system_answer_; };
+        prompts.ask_installed_app = [this](QWidget*) { return installed_app_answer_; };
         prompts.try_insert_text = [this](QWidget*, const QString& text) { tried_texts_.append(text); };
         prompts.confirm_system_action = [this](QWidget*, const QString& action) {
             confirmations_.append(action);
@@ -94,7 +96,8 @@ private:
     }
 
     std::unique_ptr<ButtonConfigDialog> open_dialog(int position = 1) {
-        auto dialog = std::make_unique<ButtonConfigDialog>(store_.button(position), [this] { ++saved_; }, services());
+        auto dialog = std::make_unique<ButtonConfigDialog>(
+            store_.button(position), [this] { ++saved_; }, services());
         dialog->show();
         return dialog;
     }
@@ -148,11 +151,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("texts");  // title, empty name, no action, placeholder, open program
         QTest::newRow("pt-BR") << LANGUAGE_PT_BR
-                               << QStringList{u"Configurar botão"_s, u"Botão vazio"_s, u"Nenhuma ação configurada."_s,
-                                              u"Usar nome automático"_s, u"Abrir programa"_s};
+                               << QStringList{u"Configurar botão"_s, u"Botão vazio"_s,
+                                              u"Nenhuma ação configurada."_s, u"Usar nome automático"_s,
+                                              u"Abrir programa"_s};
         QTest::newRow("en") << LANGUAGE_EN
-                            << QStringList{u"Configure button"_s, u"Empty button"_s, u"No action configured."_s,
-                                           u"Use automatic name"_s, u"Open program"_s};
+                            << QStringList{u"Configure button"_s, u"Empty button"_s,
+                                           u"No action configured."_s, u"Use automatic name"_s,
+                                           u"Open program"_s};
     }
 
     void an_empty_button() {
@@ -171,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(name->placeholderText(), texts.at(3));
         QVERIFY(!child(dialog.get(), u"saveNameButton"_s)->isVisible());
         QVERIFY(!child(dialog.get(), u"saveNameButton"_s)->isEnabled());
-        for (const QString& absent : {u"changeIconButton"_s, u"restoreIconButton"_s, u"testButton"_s, u"clearButton"_s})
+        for (const QString& absent :
+             {u"changeIconButton"_s, u"restoreIconButton"_s, u"testButton"_s, u"clearButton"_s})
             QVERIFY2(!child(dialog.get(), absent), qPrintable(absent));
         auto* open_program = child(dialog.get(), u"cardOpenProgram"_s);
         QCOMPARE(open_program->text(), texts.at(4));
@@ -181,18 +187,20 @@ private Q_SLOTS:
         QCOMPARE(saved_, 0);
     }
 
-    void cards_of_later_inputs_are_disabled() {
+    void every_card_is_usable() {
         auto dialog = open_dialog();
-        const QStringList available = {u"cardOpenProgram"_s, u"cardOpenFolder"_s, u"cardOpenFile"_s,
-                                       u"cardOpenUrl"_s,     u"cardInsertText"_s, u"cardSystem"_s,
-                                       u"cardShortcut"_s,    u"cardMediaControl"_s, u"cardObs"_s};
-        const QStringList later = {u"cardInstalledApp"_s};
-        for (const QString& name : available) QVERIFY2(child(dialog.get(), name)->isEnabled(), qPrintable(name));
-        for (const QString& name : later) QVERIFY2(!child(dialog.get(), name)->isEnabled(), qPrintable(name));
-        // The disabled ones say why, and are drawn apart: muted text on the page's own background.
-        for (const QString& name : later)
-            QCOMPARE(child(dialog.get(), name)->toolTip(), u"Ainda não disponível nesta versão."_s);
-        for (const QString& name : available) QVERIFY(child(dialog.get(), name)->toolTip().isEmpty());
+        const QStringList cards = {u"cardOpenProgram"_s,  u"cardOpenFolder"_s, u"cardOpenFile"_s,
+                                   u"cardOpenUrl"_s,      u"cardInsertText"_s, u"cardSystem"_s,
+                                   u"cardShortcut"_s,     u"cardMediaControl"_s, u"cardObs"_s,
+                                   u"cardInstalledApp"_s};
+        for (const QString& name : cards) {
+            QVERIFY2(child(dialog.get(), name)->isEnabled(), qPrintable(name));
+            QVERIFY(child(dialog.get(), name)->toolTip().isEmpty());
+            QCOMPARE(child(dialog.get(), name)->size(), QSize(202, 88));
+            QVERIFY(!child(dialog.get(), name)->isDefault());
+        }
+        // A card that is disabled is drawn apart: muted text on the page's own background, its darkest pixel
+        // clearly lighter than a usable card's.
         const auto darkest = [](QWidget* widget) {
             const QImage drawn = widget->grab().toImage();
             int lightness = 255;
@@ -202,13 +210,11 @@ private Q_SLOTS:
             }
             return lightness;
         };
+        QWidget* disabled_card = child(dialog.get(), u"cardObs"_s);
+        disabled_card->setEnabled(false);
         const int usable = darkest(child(dialog.get(), u"cardOpenFolder"_s));
-        const int disabled = darkest(child(dialog.get(), later.first()));
+        const int disabled = darkest(disabled_card);
         QVERIFY2(disabled > usable + 30, qPrintable(u"%1 vs %2"_s.arg(disabled).arg(usable)));
-        for (const QString& name : available + later) {
-            QCOMPARE(child(dialog.get(), name)->size(), QSize(202, 88));
-            QVERIFY(!child(dialog.get(), name)->isDefault());
-        }
     }
 
     void configuring_each_kind_data() {
@@ -217,13 +223,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QString>("name");
         QTest::newRow("website") << u"cardOpenUrl"_s << u"  exemplo.com/noticias "_s
-                                 << QStringList{u"open_url=https://exemplo.com/noticias"_s} << u"exemplo.com"_s;
+                                 << QStringList{u"open_url=https://exemplo.com/noticias"_s}
+                                 << u"exemplo.com"_s;
         QTest::newRow("text") << u"cardInsertText"_s << u"Bom dia,\nequipe"_s
                               << QStringList{u"insert_text=Bom dia,\nequipe"_s} << u"Bom dia, equipe"_s;
         QTest::newRow("lock") << u"cardSystem"_s << u"lock"_s << QStringList{u"system_action=lock"_s}
                               << u"Bloquear PC"_s;
-        QTest::newRow("shutdown") << u"cardSystem"_s << u"shutdown"_s << QStringList{u"system_action=shutdown"_s}
-                                  << u"Desligar PC"_s;
+        QTest::newRow("shutdown") << u"cardSystem"_s << u"shutdown"_s
+                                  << QStringList{u"system_action=shutdown"_s} << u"Desligar PC"_s;
         QTest::newRow("folder") << u"cardOpenFolder"_s << u"<home>/Projetos"_s
                                 << QStringList{u"open_folder=<home>/Projetos"_s} << u"Projetos"_s;
         QTest::newRow("file") << u"cardOpenFile"_s << u"<home>/notas.txt"_s
@@ -399,8 +406,9 @@ private Q_SLOTS:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("[InternetShortcut]\nURL=javascript:alert(1)\n");
         bad.close();
-        const std::optional<QString> reply =
-            answer == u"<cancel>"_s ? std::nullopt : std::optional(QString(answer).replace(u"<home>"_s, home));
+        const std::optional<QString> reply = answer == u"<cancel>"_s
+                                                 ? std::nullopt
+                                                 : std::optional(QString(answer).replace(u"<home>"_s, home));
         path_answer_ = url_answer_ = text_answer_ = system_answer_ = reply;
         store::configure_button_insert_text(pictures_, store_.button_id(), u"antes"_s);
 
@@ -426,7 +434,8 @@ private Q_SLOTS:
         QCOMPARE(text_of(dialog.get(), u"summaryDetailValue"_s), u"https://noticias.test/hoje"_s);
         for (const QString& present : {u"changeIconButton"_s, u"restoreIconButton"_s, u"testButton"_s,
                                        u"clearButton"_s, u"saveNameButton"_s})
-            QVERIFY2(child(dialog.get(), present) && child(dialog.get(), present)->isVisible(), qPrintable(present));
+            QVERIFY2(child(dialog.get(), present) && child(dialog.get(), present)->isVisible(),
+                     qPrintable(present));
     }
 
     void a_macro_shows_its_steps() {
@@ -439,7 +448,8 @@ private Q_SLOTS:
         auto dialog = open_dialog();
         QCOMPARE(text_of(dialog.get(), u"summaryTypeValue"_s), u"Atalho / Macro"_s);
         QCOMPARE(text_of(dialog.get(), u"summaryDetailLabel"_s), u"Etapas"_s);
-        QCOMPARE(text_of(dialog.get(), u"summaryDetailValue"_s), u"1. Ctrl + C\n2. Esperar 250 ms\n3. Ctrl + V"_s);
+        QCOMPARE(text_of(dialog.get(), u"summaryDetailValue"_s),
+                 u"1. Ctrl + C\n2. Esperar 250 ms\n3. Ctrl + V"_s);
     }
 
     void renaming() {
@@ -462,7 +472,8 @@ private Q_SLOTS:
     }
 
     void a_blank_name_takes_the_automatic_one() {
-        store::configure_button_open_url(pictures_, store_.button_id(), u"https://www.noticias.test/a"_s, u"Meu"_s);
+        store::configure_button_open_url(pictures_, store_.button_id(), u"https://www.noticias.test/a"_s,
+                                         u"Meu"_s);
         auto dialog = open_dialog();
         auto* name = child<QLineEdit>(dialog.get(), u"buttonNameEdit"_s);
         name->clear();
@@ -553,18 +564,19 @@ private Q_SLOTS:
         const QStringList logoff = {u"system_action=logoff"_s};
         QTest::newRow("logoff declined") << logoff << u"logoff"_s << false << 0 << false;
         QTest::newRow("logoff confirmed") << logoff << u"logoff"_s << true << 1 << true;
-        QTest::newRow("lock needs no question") << QStringList{u"system_action=lock"_s} << QString() << false << 1
-                                                << true;
-        QTest::newRow("website runs at once") << QStringList{u"open_url=https://a.test"_s} << QString() << false << 1
-                                              << false;
+        QTest::newRow("lock needs no question")
+            << QStringList{u"system_action=lock"_s} << QString() << false << 1 << true;
+        QTest::newRow("website runs at once")
+            << QStringList{u"open_url=https://a.test"_s} << QString() << false << 1 << false;
         QTest::newRow("shutdown after a website")
-            << QStringList{u"open_url=https://a.test"_s, u"system_action=shutdown"_s} << u"shutdown"_s << false << 0
-            << false;
+            << QStringList{u"open_url=https://a.test"_s, u"system_action=shutdown"_s} << u"shutdown"_s
+            << false << 0 << false;
         QTest::newRow("shutdown after a website confirmed")
-            << QStringList{u"open_url=https://a.test"_s, u"system_action=shutdown"_s} << u"shutdown"_s << true << 1
-            << true;
+            << QStringList{u"open_url=https://a.test"_s, u"system_action=shutdown"_s} << u"shutdown"_s << true
+            << 1 << true;
         QTest::newRow("both, named by the heavier")
-            << QStringList{u"system_action=logoff"_s, u"system_action=shutdown"_s} << u"shutdown"_s << true << 1 << true;
+            << QStringList{u"system_action=logoff"_s, u"system_action=shutdown"_s} << u"shutdown"_s << true
+            << 1 << true;
     }
 
     void testing_asks_for_sign_out_and_shutdown() {
@@ -576,7 +588,8 @@ private Q_SLOTS:
         QVariantList records;
         for (const QString& action : actions) {
             const qsizetype equals = action.indexOf(u'=');
-            records.append(QVariantMap{{u"type"_s, action.left(equals)}, {u"value"_s, action.mid(equals + 1)}});
+            records.append(
+                QVariantMap{{u"type"_s, action.left(equals)}, {u"value"_s, action.mid(equals + 1)}});
         }
         const qint64 id = store_.button_id();
         store::configure_button_actions(id, u"Teste"_s, std::nullopt, records);

@@ -25,7 +25,8 @@ QStringList environment_dirs(const char* variable, const QStringList& fallback) 
 }
 
 // Calls `visit(id, file_path)` for each .desktop file under one applications folder.
-void walk_applications_dir(const QString& root, const std::function<void(const QString&, const QString&)>& visit) {
+void walk_applications_dir(const QString& root,
+                           const std::function<void(const QString&, const QString&)>& visit) {
     const QDir base(root);
     QDirIterator files(root, {u"*.desktop"_s}, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -48,7 +49,19 @@ QStringList xdg_data_dirs() {
 
 QStringList xdg_application_dirs() {
     QStringList dirs;
-    for (const QString& dir : xdg_data_dirs()) dirs.append(dir + u"/applications"_s);
+    for (const QString& dir : application_data_dirs()) dirs.append(dir + u"/applications"_s);
+    return dirs;
+}
+
+QStringList application_data_dirs() {
+    QStringList dirs = xdg_data_dirs();
+    // Flatpak and Snap export their entries here; sessions started without their profile scripts do
+    // not name these folders in XDG_DATA_DIRS.
+    const QStringList exports = {dirs.first() + u"/flatpak/exports/share"_s,
+                                 u"/var/lib/flatpak/exports/share"_s, u"/var/lib/snapd/desktop"_s};
+    for (const QString& dir : exports) {
+        if (!dirs.contains(dir) && QFileInfo(dir).isDir()) dirs.append(dir);
+    }
     return dirs;
 }
 

@@ -17,7 +17,10 @@ namespace nuvero::platform {
 // The data folders in precedence order: $XDG_DATA_HOME (else ~/.local/share), then $XDG_DATA_DIRS (else
 // /usr/local/share and /usr/share). Read from the environment on every call.
 QStringList xdg_data_dirs();
-// The "applications" folder of each data folder, in the same order.
+// The data folders that hold installed applications: xdg_data_dirs(), then the Flatpak and Snap export
+// folders that it does not already name.
+QStringList application_data_dirs();
+// The "applications" folder of each of those, in the same order.
 QStringList xdg_application_dirs();
 
 // "org.gnome.Calculator" and "org.gnome.Calculator.desktop" both give "org.gnome.Calculator.desktop";

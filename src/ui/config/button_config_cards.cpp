@@ -17,7 +17,9 @@ namespace nuvero::ui {
 
 namespace {
 
-QString desktop_folder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString desktop_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
 QList<QUrl> sidebar_of(const QStringList& folders) {
     QList<QUrl> urls;
@@ -28,7 +30,9 @@ QList<QUrl> sidebar_of(const QStringList& folders) {
     return urls;
 }
 
-bool is_blank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+bool is_blank(const std::optional<QString>& text) {
+    return !text || text->trimmed().isEmpty();
+}
 
 }  // namespace
 
@@ -74,7 +78,7 @@ void ButtonConfigDialog::choose_file() {
 
 void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
     if (!path || path->isEmpty()) return;
-    const DropTarget target = interpret_chosen_path(*path, *services_.pictures);
+    const DropTarget target = programs::interpret_path(*path);
     if (target.kind == DROP_KIND_UNSUPPORTED) {
         shell::print_line(u"[BUTTON_CONFIG] UNSUPPORTED_ITEM="_s + target.reason);
         // The user chose it on purpose: silence would read as the dialog being broken.
@@ -91,6 +95,16 @@ void ButtonConfigDialog::store_chosen_path(const std::optional<QString>& path) {
     }
     if (link) services_.fetch_favicon(button_id_, link->value.value_or(QString()), saved_notifier());
     finish_saved();
+}
+
+void ButtonConfigDialog::choose_installed_app() {
+    const std::optional<programs::InstalledApp> app = services_.prompts.ask_installed_app(this);
+    if (!app) return;
+    const bool stored = store_change([&] {
+        store::configure_button_open_program_target(*services_.pictures, button_id_, app->action_target(),
+                                                    app->display_name, app->icon_source);
+    });
+    if (stored) finish_saved();
 }
 
 void ButtonConfigDialog::enter_url() {

@@ -256,7 +256,8 @@ QWidget* ButtonConfigDialog::build_right_panel() {
         void (ButtonConfigDialog::*handler)();
     } cards[] = {
         {u"cardOpenProgram"_s, u"button.action.open_program"_s, true, &ButtonConfigDialog::choose_program},
-        {u"cardInstalledApp"_s, u"button.action.installed_app"_s, false, nullptr},
+        {u"cardInstalledApp"_s, u"button.action.installed_app"_s, true,
+         &ButtonConfigDialog::choose_installed_app},
         {u"cardOpenFolder"_s, u"button.action.open_folder"_s, true, &ButtonConfigDialog::choose_folder},
         {u"cardOpenFile"_s, u"button.action.open_file"_s, true, &ButtonConfigDialog::choose_file},
         {u"cardOpenUrl"_s, u"button.action.open_url"_s, true, &ButtonConfigDialog::enter_url},
@@ -278,7 +279,8 @@ QWidget* ButtonConfigDialog::build_right_panel() {
     return panel;
 }
 
-QPushButton* ButtonConfigDialog::add_card(const QString& object_name, const QString& text_key, bool available) {
+QPushButton* ButtonConfigDialog::add_card(const QString& object_name, const QString& text_key,
+                                          bool available) {
     auto* card = new QPushButton(t(text_key), this);
     card->setObjectName(object_name);
     card->setFixedSize(202, 88);
@@ -351,7 +353,8 @@ void ButtonConfigDialog::change_icon() {
 void ButtonConfigDialog::restore_icon() {
     if (!current_action_) return;
     icons::clear_custom_button_icon(button_id_);
-    const std::optional<QString> icon = default_button_icon(*current_action_, button_id_, *services_.pictures);
+    const std::optional<QString> icon =
+        default_button_icon(*current_action_, button_id_, *services_.pictures);
     if (!store_change([&] { store::update_button_icon(button_id_, icon); })) return;
     set_icon(icon);
     notify_saved();

@@ -56,6 +56,7 @@ private:
     void enter_url();
     void enter_text();
     void choose_system_action();
+    void choose_installed_app();
     void record_shortcut();
     void choose_media_control();
     void configure_obs();

@@ -3,6 +3,7 @@
 #include "model/action_types.h"
 #include "ui/config/insert_text_dialog.h"
 #include "ui/config/insert_text_test_dialog.h"
+#include "ui/config/installed_apps_dialog.h"
 #include "ui/config/program_file_filter.h"
 #include "ui/config/system_action_dialog.h"
 #include "ui/config/themed_file_dialog.h"
@@ -44,6 +45,12 @@ std::optional<QString> run_insert_text_dialog(QWidget* parent) {
     InsertTextDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.text_value();
+}
+
+std::optional<programs::InstalledApp> run_installed_apps_dialog(QWidget* parent) {
+    InstalledAppsDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selected_app();
 }
 
 std::optional<QString> run_system_action_dialog(QWidget* parent) {
@@ -151,6 +158,7 @@ ConfigPrompts default_config_prompts() {
     prompts.ask_url = run_url_dialog;
     prompts.ask_insert_text = run_insert_text_dialog;
     prompts.ask_system_action = run_system_action_dialog;
+    prompts.ask_installed_app = run_installed_apps_dialog;
     prompts.try_insert_text = run_insert_text_test;
     prompts.confirm_system_action = run_system_confirmation;
     prompts.confirm_clear = run_clear_confirmation;
@@ -165,6 +173,7 @@ ConfigPrompts with_default_prompts(ConfigPrompts prompts) {
     if (!prompts.ask_url) prompts.ask_url = defaults.ask_url;
     if (!prompts.ask_insert_text) prompts.ask_insert_text = defaults.ask_insert_text;
     if (!prompts.ask_system_action) prompts.ask_system_action = defaults.ask_system_action;
+    if (!prompts.ask_installed_app) prompts.ask_installed_app = defaults.ask_installed_app;
     if (!prompts.try_insert_text) prompts.try_insert_text = defaults.try_insert_text;
     if (!prompts.confirm_system_action) prompts.confirm_system_action = defaults.confirm_system_action;
     if (!prompts.confirm_clear) prompts.confirm_clear = defaults.confirm_clear;

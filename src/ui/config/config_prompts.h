@@ -2,6 +2,8 @@
 // Every question the button configuration dialog asks the user, behind one replaceable set of functions.
 // The defaults open the real modal dialogs; tests give scripted answers so nothing ever blocks.
 
+#include "programs/installed_apps.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,11 +21,11 @@ namespace nuvero::ui {
 struct FileChoiceRequest {
     QString title;
     QString start_folder;
-    QStringList name_filters;   // in order; empty for folders
+    QStringList name_filters;  // in order; empty for folders
     QString selected_filter;
     bool folders_only = false;  // directory mode, showing folders only
     QString accept_label;
-    QString file_name_label;    // empty: the toolkit's own
+    QString file_name_label;  // empty: the toolkit's own
     QList<QUrl> sidebar;
     // Name filters whose pattern cannot say it: under these only executable files and application desktop
     // entries (program_filters) or executable files alone (executable_filters) are listed. Their patterns
@@ -40,6 +42,8 @@ struct ConfigPrompts {
     std::function<std::optional<QString>(QWidget* parent)> ask_insert_text;
     // "lock", "logoff" or "shutdown", or nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent)> ask_system_action;
+    // The installed app picked in the installed apps window, or nothing when cancelled.
+    std::function<std::optional<programs::InstalledApp>(QWidget* parent)> ask_installed_app;
     // The try-out of a text insertion; returns when the user closes it.
     std::function<void(QWidget* parent, const QString& text)> try_insert_text;
     // Whether the user confirms running a sign-out ("logoff") or shutdown ("shutdown").

@@ -1,7 +1,5 @@
 #pragma once
-// What an item dragged onto a deck tile from outside the Studio is. Only the first URL of the drag
-// counts: a web (http, https) address opens that address; a local file or folder is read like a path
-// chosen in the button dialog (interpret_chosen_path: folders, programs, Internet shortcuts, other files).
+// What an item dragged onto a deck tile from outside the Studio is (program discovery reads it).
 
 #include "model/button_images.h"
 #include "ui/config/drop_target.h"

@@ -1,5 +1,7 @@
 #include "ui/i18n/language.h"
 
+#include "programs/installed_apps.h"
+
 #include "shell/logging.h"
 #include "store/settings.h"
 #include "ui/i18n/qt_translations.h"
@@ -33,7 +35,8 @@ QString resolve_language(const std::optional<QString>& saved_preference,
 QString get_language_preference() {
     const std::optional<QString> stored = store::get_setting(LANGUAGE_SETTING_KEY);
     // The system locale is only consulted while there is no valid choice.
-    const QString resolved = normalize_language(stored).value_or(detect_system_language(system_locale_name()));
+    const QString resolved =
+        normalize_language(stored).value_or(detect_system_language(system_locale_name()));
     if (stored != resolved) store::set_setting(LANGUAGE_SETTING_KEY, resolved);
     return resolved;
 }
@@ -65,6 +68,8 @@ QString current_language() noexcept {
     try {
         QString language = get_language_preference();
         language_read_failing = false;
+        // Names of installed apps and entries follow the Studio's language.
+        programs::set_program_names_language(language);
         return language;
     } catch (const std::exception& error) {
         report_read_failure(QString::fromUtf8(error.what()));
