@@ -21,9 +21,11 @@ ParsedOptions parse_bench_options(const QStringList& arguments, const QString& d
     BenchOptions options;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Measures the phone link against a store filled to its limits (20 panels x 24 buttons x 12 actions):\n"
+        "Measures the phone link against a store filled to its limits (20 panels x 24 buttons x 12 "
+        "actions):\n"
         "ping, press and sync latencies, a broadcast to many phones, lost or duplicated replies under load,\n"
-        "and the Studio's resident memory. Presses run through the real executor with a recording keyboard."));
+        "and the Studio's resident memory. Presses run through the real executor with a recording "
+        "keyboard."));
     parser.addHelpOption();
 
     const auto count = [](const char* name, const char* description, int* target, int minimum) {
@@ -46,12 +48,14 @@ ParsedOptions parse_bench_options(const QStringList& arguments, const QString& d
               &options.hostile_seconds, 1),
     };
     for (const CountOption& entry : counts) parser.addOption(entry.option);
-    const QCommandLineOption studio(QStringLiteral("studio"),
-                                    QStringLiteral("The nuvero-studio executable whose memory is measured (default: %1).")
-                                        .arg(default_studio.isEmpty() ? QStringLiteral("none built") : default_studio),
-                                    QStringLiteral("path"));
-    const QCommandLineOption skip_studio(QStringLiteral("skip-studio"),
-                                         QStringLiteral("Do not start the Studio; its memory is not measured."));
+    const QCommandLineOption studio(
+        QStringLiteral("studio"),
+        QStringLiteral("The nuvero-studio executable whose memory is measured (default: %1).")
+            .arg(default_studio.isEmpty() ? QStringLiteral("none built") : default_studio),
+        QStringLiteral("path"));
+    const QCommandLineOption skip_studio(
+        QStringLiteral("skip-studio"),
+        QStringLiteral("Do not start the Studio; its memory is not measured."));
     const QCommandLineOption skip_hostile(
         QStringLiteral("skip-hostile"),
         QStringLiteral(

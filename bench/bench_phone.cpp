@@ -8,7 +8,8 @@
 
 namespace nuvero::bench {
 
-BenchPhone::BenchPhone(QString auth_token, QObject* parent) : QObject(parent), auth_token_(std::move(auth_token)) {
+BenchPhone::BenchPhone(QString auth_token, QObject* parent)
+    : QObject(parent), auth_token_(std::move(auth_token)) {
     connect(&socket_, &QWebSocket::connected, this, [this]() {
         send(QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("auth")},
                                        {QStringLiteral("auth_token"), auth_token_}})
@@ -25,10 +26,11 @@ BenchPhone::BenchPhone(QString auth_token, QObject* parent) : QObject(parent), a
                        .arg(int(socket_.closeCode()))
                        .arg(socket_.closeReason());
     });
-    connect(&socket_, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        if (closing_ || !failure_.isEmpty()) return;
-        failure_ = socket_.errorString();
-    });
+    connect(&socket_, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) {
+                if (closing_ || !failure_.isEmpty()) return;
+                failure_ = socket_.errorString();
+            });
 }
 
 void BenchPhone::open(quint16 port) {
@@ -39,7 +41,9 @@ void BenchPhone::press(qint64 button_id) {
     send(R"({"type":"execute_button","button_id":)" + QByteArray::number(button_id) + '}');
 }
 
-void BenchPhone::request_sync() { send(R"({"type":"request_sync"})"); }
+void BenchPhone::request_sync() {
+    send(R"({"type":"request_sync"})");
+}
 
 void BenchPhone::ping() {
     socket_.ping();

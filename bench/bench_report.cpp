@@ -24,7 +24,9 @@ constexpr Duration MAX_FULL_SYNC = 20ms;
 // Decimal megabytes.
 constexpr qint64 MAX_STUDIO_RSS_BYTES = 60'000'000;
 
-QString ms(Duration duration) { return QString::asprintf("%8.3f ms", to_ms(duration)); }
+QString ms(Duration duration) {
+    return QString::asprintf("%8.3f ms", to_ms(duration));
+}
 
 QString missing_note(const Measured& measured) {
     return measured.missing > 0 ? QStringLiteral(", %1 MISSING").arg(measured.missing) : QString();
@@ -32,8 +34,8 @@ QString missing_note(const Measured& measured) {
 
 QString percentiles(const QString& label, const Measured& measured) {
     return QStringLiteral("  %1 p50 %2   p99 %3   max %4   (%5 samples%6)")
-        .arg(label.leftJustified(40), ms(measured.samples.percentile(50)), ms(measured.samples.percentile(99)),
-             ms(measured.samples.max()))
+        .arg(label.leftJustified(40), ms(measured.samples.percentile(50)),
+             ms(measured.samples.percentile(99)), ms(measured.samples.max()))
         .arg(measured.samples.count())
         .arg(missing_note(measured));
 }
@@ -42,12 +44,16 @@ QString megabytes(qint64 kib) {
     return QString::asprintf("%.1f MB (%.1f MiB)", double(kib) * 1024.0 / 1e6, double(kib) / 1024.0);
 }
 
-QString goal(bool pass, const QString& text) { return (pass ? QStringLiteral("  PASS  ") : QStringLiteral("  FAIL  ")) + text; }
+QString goal(bool pass, const QString& text) {
+    return (pass ? QStringLiteral("  PASS  ") : QStringLiteral("  FAIL  ")) + text;
+}
 
 QString statuses(const QMap<QString, qint64>& counts) {
     QStringList parts;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        parts << QStringLiteral("%1 %2").arg(it.key().isEmpty() ? QStringLiteral("(none)") : it.key()).arg(it.value());
+        parts << QStringLiteral("%1 %2")
+                     .arg(it.key().isEmpty() ? QStringLiteral("(none)") : it.key())
+                     .arg(it.value());
     }
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
@@ -102,7 +108,9 @@ QString format_report(const BenchResults& results) {
                  .arg(QStringLiteral(NUVERO_BENCH_BUILD_TYPE), optimised, QString::fromLatin1(qVersion()),
                       QSysInfo::prettyProductName())
                  .arg(QThread::idealThreadCount());
-    lines << QStringLiteral("Store: %1 panels x %2 buttons x %3 actions (%4 buttons), filled in %5 s; full sync message %6 bytes")
+    lines << QStringLiteral(
+                 "Store: %1 panels x %2 buttons x %3 actions (%4 buttons), filled in %5 s; full sync message "
+                 "%6 bytes")
                  .arg(STORE_PANELS)
                  .arg(STORE_BUTTONS_PER_PANEL)
                  .arg(STORE_ACTIONS_PER_BUTTON)
@@ -110,7 +118,8 @@ QString format_report(const BenchResults& results) {
                  .arg(std::chrono::duration<double>(results.store_fill_time).count(), 0, 'f', 2)
                  .arg(results.sync_bytes);
     lines << QString();
-    lines << QStringLiteral("Latency over loopback (phones on their own thread; one request at a time, one phone connected)");
+    lines << QStringLiteral(
+        "Latency over loopback (phones on their own thread; one request at a time, one phone connected)");
     lines << percentiles(QStringLiteral("WebSocket ping -> pong"), results.ping);
     lines << percentiles(QStringLiteral("press -> \"executed\""), results.press.executed);
     lines << percentiles(QStringLiteral("press -> \"execution_result\" (12 actions)"), results.press.result);
@@ -129,7 +138,8 @@ QString format_report(const BenchResults& results) {
                  .arg(delivery.presses)
                  .arg(delivery.planned)
                  .arg(std::chrono::duration<double>(delivery.elapsed).count(), 0, 'f', 2)
-                 .arg(double(delivery.presses) / std::max(std::chrono::duration<double>(delivery.elapsed).count(), 1e-9),
+                 .arg(double(delivery.presses) /
+                          std::max(std::chrono::duration<double>(delivery.elapsed).count(), 1e-9),
                       0, 'f', 0)
                  .arg(delivery.stalled ? QStringLiteral(", STALLED (replies stopped coming)") : QString());
     lines << delivery_line(QStringLiteral("executed"), delivery.executed);
@@ -137,7 +147,8 @@ QString format_report(const BenchResults& results) {
     lines << QStringLiteral("    result statuses: %1; results ahead of their \"executed\": %2")
                  .arg(statuses(delivery.result_statuses))
                  .arg(delivery.result_before_executed);
-    lines << QStringLiteral("    texts typed on the recording keyboard: %1 of %2 expected (the actions really ran)")
+    lines << QStringLiteral(
+                 "    texts typed on the recording keyboard: %1 of %2 expected (the actions really ran)")
                  .arg(results.typed_texts_recorded)
                  .arg(results.typed_texts_expected);
     lines << QString();
@@ -169,7 +180,8 @@ QString format_report(const BenchResults& results) {
     if (results.studio) {
         const StudioMemory& studio = *results.studio;
         lines << QStringLiteral("Studio executable with that store (offscreen, one phone synced)");
-        lines << QStringLiteral("    resident memory VmRSS %1, peak VmHWM %2").arg(megabytes(studio.rss_kib), megabytes(studio.peak_rss_kib));
+        lines << QStringLiteral("    resident memory VmRSS %1, peak VmHWM %2")
+                     .arg(megabytes(studio.rss_kib), megabytes(studio.peak_rss_kib));
         lines << QStringLiteral("    start -> first sync on the phone %1 s; after SIGTERM: %2")
                      .arg(std::chrono::duration<double>(studio.ready_after).count(), 0, 'f', 2)
                      .arg(studio.exited_normally ? QStringLiteral("exit code %1").arg(studio.exit_code)
@@ -195,21 +207,25 @@ QString format_report(const BenchResults& results) {
     const Duration ping_p50 = results.ping.samples.percentile(50);
     const Duration executed_p50 = results.press.executed.samples.percentile(50);
     const Duration allowed = std::chrono::duration_cast<Duration>(ping_p50 * MAX_EXECUTED_TO_PING_RATIO);
-    lines << goal(executed_p50 <= allowed && results.press.executed.missing == 0 && results.ping.missing == 0,
-                  QStringLiteral("\"executed\" p50 within 2x ping round trip p50: %1 vs %2 allowed (ratio %3)")
-                      .arg(ms(executed_p50).trimmed(), ms(allowed).trimmed())
-                      .arg(to_ms(executed_p50) / std::max(to_ms(ping_p50), 1e-9), 0, 'f', 2));
+    lines << goal(
+        executed_p50 <= allowed && results.press.executed.missing == 0 && results.ping.missing == 0,
+        QStringLiteral("\"executed\" p50 within 2x ping round trip p50: %1 vs %2 allowed (ratio %3)")
+            .arg(ms(executed_p50).trimmed(), ms(allowed).trimmed())
+            .arg(to_ms(executed_p50) / std::max(to_ms(ping_p50), 1e-9), 0, 'f', 2));
     const Duration sync_p50 = results.request_sync.samples.percentile(50);
-    lines << goal(sync_p50 < MAX_FULL_SYNC && results.request_sync.missing == 0,
-                  QStringLiteral("full sync (request_sync -> sync) p50 under 20 ms: %1 (p99 %2)")
-                      .arg(ms(sync_p50).trimmed(), ms(results.request_sync.samples.percentile(99)).trimmed()));
+    lines << goal(
+        sync_p50 < MAX_FULL_SYNC && results.request_sync.missing == 0,
+        QStringLiteral("full sync (request_sync -> sync) p50 under 20 ms: %1 (p99 %2)")
+            .arg(ms(sync_p50).trimmed(), ms(results.request_sync.samples.percentile(99)).trimmed()));
     const qint64 lost = delivery.executed.lost + delivery.results.lost + results.press.executed.missing +
                         results.press.result.missing;
     const qint64 duplicated = delivery.executed.duplicated + delivery.results.duplicated;
-    lines << goal(lost == 0 && duplicated == 0 && !delivery.stalled && delivery.presses == delivery.planned,
-                  QStringLiteral("every press got exactly one \"executed\" and one \"execution_result\": %1 lost, %2 duplicated")
-                      .arg(lost)
-                      .arg(duplicated));
+    lines << goal(
+        lost == 0 && duplicated == 0 && !delivery.stalled && delivery.presses == delivery.planned,
+        QStringLiteral(
+            "every press got exactly one \"executed\" and one \"execution_result\": %1 lost, %2 duplicated")
+            .arg(lost)
+            .arg(duplicated));
     if (results.hostile) {
         const PressDelivery& beside = results.hostile->delivery;
         const qint64 lost_beside = beside.executed.lost + beside.results.lost;
@@ -240,8 +256,9 @@ QString format_report(const BenchResults& results) {
                 .arg(attack.syncs_asked));
     }
     if (results.studio) {
-        lines << goal(results.studio->rss_kib * 1024 < MAX_STUDIO_RSS_BYTES,
-                      QStringLiteral("Studio resident memory under 60 MB: %1").arg(megabytes(results.studio->rss_kib)));
+        lines << goal(
+            results.studio->rss_kib * 1024 < MAX_STUDIO_RSS_BYTES,
+            QStringLiteral("Studio resident memory under 60 MB: %1").arg(megabytes(results.studio->rss_kib)));
     } else {
         lines << QStringLiteral("  SKIP  Studio resident memory under 60 MB (not measured)");
     }

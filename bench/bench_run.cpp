@@ -26,12 +26,12 @@
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace nuvero::bench {
 
@@ -146,11 +146,13 @@ BenchResults run_bench(const BenchOptions& options) {
     }
     results.broadcast_phones = int(fleet.size());
     progress("timing broadcasts");
-    results.broadcast = measure_broadcast(fleet, [&server]() { server.broadcast_sync(); }, options.broadcast_rounds);
+    results.broadcast = measure_broadcast(
+        fleet, [&server]() { server.broadcast_sync(); }, options.broadcast_rounds);
 
     progress("pressing from every phone at once");
     const qint64 typed_before = typed_texts(*keyboard);
-    results.delivery = check_press_delivery(fleet, store.button_ids, options.presses_per_phone, options.presses_in_flight);
+    results.delivery =
+        check_press_delivery(fleet, store.button_ids, options.presses_per_phone, options.presses_in_flight);
     results.typed_texts_recorded = typed_texts(*keyboard) - typed_before;
     results.typed_texts_expected = results.delivery.presses * TYPED_TEXTS_PER_BUTTON;
 
@@ -183,7 +185,8 @@ BenchResults run_bench(const BenchOptions& options) {
     if (!options.skip_studio) {
         progress("starting the Studio executable to read its resident memory");
         if (options.studio_executable.isEmpty()) {
-            throw BenchError("no Studio executable was built with the bench; pass --studio PATH or --skip-studio");
+            throw BenchError(
+                "no Studio executable was built with the bench; pass --studio PATH or --skip-studio");
         }
         StudioVisit visit;
         if (!options.skip_hostile) {

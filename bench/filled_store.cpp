@@ -26,7 +26,8 @@ QList<model::Action> button_actions(int panel, int slot) {
         model::Action action;
         if (index % 2 == 0) {
             action.type = model::ACTION_TYPE_INSERT_TEXT;
-            action.value = QStringLiteral("Olá do painel %1, botão %2, passo %3").arg(panel).arg(slot).arg(index + 1);
+            action.value =
+                QStringLiteral("Olá do painel %1, botão %2, passo %3").arg(panel).arg(slot).arg(index + 1);
         } else {
             action.type = model::ACTION_TYPE_KEYBOARD_SHORTCUT;
             action.value = QStringLiteral("ctrl+shift+s");
@@ -48,7 +49,8 @@ FilledStore fill_store(int phone_count) {
 
     FilledStore filled;
     for (int panel = 1; panel <= STORE_PANELS; ++panel) {
-        const qint64 tab_id = store::create_tab(QStringLiteral("Painel %1").arg(panel), STORE_BUTTONS_PER_PANEL);
+        const qint64 tab_id =
+            store::create_tab(QStringLiteral("Painel %1").arg(panel), STORE_BUTTONS_PER_PANEL);
         int slot = 0;
         for (const model::Button& button : store::get_buttons(tab_id)) {
             ++slot;

@@ -19,6 +19,8 @@ Duration LatencySamples::max() const {
     return *std::max_element(samples_.begin(), samples_.end());
 }
 
-double to_ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double to_ms(Duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 }  // namespace nuvero::bench

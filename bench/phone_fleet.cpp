@@ -18,7 +18,8 @@ constexpr std::chrono::seconds WAVE_DEADLINE{60};
 void wait_until_ready(BenchPhone& phone, const QString& what) {
     wait_until([&phone]() { return phone.is_ready() || phone.has_failed(); }, WAVE_DEADLINE);
     if (phone.is_ready()) return;
-    const QString reason = phone.has_failed() ? phone.failure() : QStringLiteral("no sync within the deadline");
+    const QString reason =
+        phone.has_failed() ? phone.failure() : QStringLiteral("no sync within the deadline");
     throw BenchError((what + QStringLiteral(" did not get ready: ") + reason).toStdString());
 }
 

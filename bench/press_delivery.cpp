@@ -25,7 +25,7 @@ const QString EXECUTION_RESULT = QStringLiteral("execution_result");
 struct PhoneRun {
     QList<qint64> plan;  // the buttons this phone presses, in order
     int sent = 0;
-    int answered = 0;    // execution_result received
+    int answered = 0;  // execution_result received
     QHash<qint64, int> pressed;
     QHash<qint64, int> executed;
     QHash<qint64, int> results;
@@ -43,8 +43,8 @@ void add_counts(DeliveryCount& count, const QHash<qint64, int>& pressed, const Q
 
 }  // namespace
 
-PressDelivery check_press_delivery(const PhoneFleet& fleet, const QList<qint64>& button_ids, int presses_per_phone,
-                                   int presses_in_flight) {
+PressDelivery check_press_delivery(const PhoneFleet& fleet, const QList<qint64>& button_ids,
+                                   int presses_per_phone, int presses_in_flight) {
     PressDelivery delivery;
     std::vector<PhoneRun> runs(fleet.size());
     qint64 replies_seen = 0;
@@ -89,7 +89,8 @@ PressDelivery check_press_delivery(const PhoneFleet& fleet, const QList<qint64>&
         for (int press = 0; press < std::min(window, presses_per_phone); ++press) send_next(phone);
     }
     const auto all_answered = [&]() {
-        return std::all_of(runs.begin(), runs.end(), [](const PhoneRun& run) { return run.answered >= run.plan.size(); });
+        return std::all_of(runs.begin(), runs.end(),
+                           [](const PhoneRun& run) { return run.answered >= run.plan.size(); });
     };
     while (!all_answered()) {
         const qint64 seen = replies_seen;

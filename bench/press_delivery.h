@@ -32,7 +32,7 @@ struct PressDelivery {
     bool stalled = false;
 };
 
-PressDelivery check_press_delivery(const PhoneFleet& fleet, const QList<qint64>& button_ids, int presses_per_phone,
-                                   int presses_in_flight);
+PressDelivery check_press_delivery(const PhoneFleet& fleet, const QList<qint64>& button_ids,
+                                   int presses_per_phone, int presses_in_flight);
 
 }  // namespace nuvero::bench

@@ -16,8 +16,8 @@ struct StudioUnderAttack {
     HostileFigures hostile;
     int syncs_asked = 0;
     int syncs_received = 0;
-    qint64 rss_after_kib = 0;   // VmRSS once the crowd has gone
-    qint64 peak_rss_kib = 0;    // VmHWM then: the highest the Studio ever went
+    qint64 rss_after_kib = 0;  // VmRSS once the crowd has gone
+    qint64 peak_rss_kib = 0;   // VmHWM then: the highest the Studio ever went
 };
 
 StudioUnderAttack attack_studio(const StudioProcess& studio, BenchPhone& phone, std::chrono::seconds duration,

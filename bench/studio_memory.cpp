@@ -60,7 +60,8 @@ StudioMemory measure_studio_memory(const QString& executable, const QString& sto
     }
     QTemporaryDir home;
     QTemporaryDir runtime;
-    if (!home.isValid() || !runtime.isValid()) throw BenchError("cannot create temporary folders for the Studio");
+    if (!home.isValid() || !runtime.isValid())
+        throw BenchError("cannot create temporary folders for the Studio");
     const QFileDevice::Permissions owner_only =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QFile::setPermissions(runtime.path(), owner_only);
@@ -109,13 +110,15 @@ StudioMemory measure_studio_memory(const QString& executable, const QString& sto
         keep_running_for(100ms);
     }
     if (!phone || !phone->is_ready()) {
-        const QString reason = gone() ? QStringLiteral("the Studio ended early")
-                                      : QStringLiteral("no sync in time (last attempt: %1)").arg(last_failure);
+        const QString reason = gone()
+                                   ? QStringLiteral("the Studio ended early")
+                                   : QStringLiteral("no sync in time (last attempt: %1)").arg(last_failure);
         if (!gone()) {
             studio.kill();
             studio.waitForFinished(QUIT_DEADLINE_MS);
         }
-        throw BenchError((reason + QStringLiteral("; its log ends with:\n") + log_tail(log_path)).toStdString());
+        throw BenchError(
+            (reason + QStringLiteral("; its log ends with:\n") + log_tail(log_path)).toStdString());
     }
     memory.ready_after = phone->last_sync_at() - started_at;
 

@@ -27,12 +27,13 @@ const QString& served_folder() {
     static QTemporaryDir* root = []() {
         auto* dir = new QTemporaryDir();
         QDir(dir->path()).mkpath(QStringLiteral("generated/sub"));
-        for (const char* name : {"generated/button_1_icon.png", "generated/pairing_qr.png", "generated/sub/x.png",
-                                 "outside.png"}) {
+        for (const char* name : {"generated/button_1_icon.png", "generated/pairing_qr.png",
+                                 "generated/sub/x.png", "outside.png"}) {
             QFile file(dir->filePath(QString::fromLatin1(name)));
             if (file.open(QIODevice::WriteOnly)) file.write("x");
         }
-        QFile::link(dir->filePath(QStringLiteral("outside.png")), dir->filePath(QStringLiteral("generated/out.png")));
+        QFile::link(dir->filePath(QStringLiteral("outside.png")),
+                    dir->filePath(QStringLiteral("generated/out.png")));
         return dir;
     }();
     static const QString folder = QFileInfo(root->filePath(QStringLiteral("generated"))).canonicalFilePath();

@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LinkServices services;
     services.pair_code = pair_code;
-    services.devices.save = [&tokens](const QString& token, const std::optional<QString>&) { tokens.insert(token); };
+    services.devices.save = [&tokens](const QString& token, const std::optional<QString>&) {
+        tokens.insert(token);
+    };
     services.devices.is_token_valid = [&tokens](const QString& token) { return tokens.contains(token); };
     services.devices.touch = [](const QString&) {};
     services.build_sync = [&presses]() {
@@ -67,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sync.insert(QStringLiteral("type"), QStringLiteral("sync"));
         return sync;
     };
-    services.execute_button = [&presses, &held](qint64 id, actions::ButtonResultCallback callback, const QString&, bool) {
+    services.execute_button = [&presses, &held](qint64 id, actions::ButtonResultCallback callback,
+                                                const QString&, bool) {
         ++presses;
         if (id % 5 == 1) throw std::runtime_error("no thread");
         if (id % 5 == 2) return;  // the callback is lost: the press must still answer
@@ -78,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         callback(actions::success(QStringLiteral("ok")));
         if (id % 5 == 4) callback(actions::failed(QStringLiteral("twice")));
     };
-    services.post_execution_result = [&posted](ConnectionId id, OrderedJson result) { posted.append({id, std::move(result)}); };
+    services.post_execution_result = [&posted](ConnectionId id, OrderedJson result) {
+        posted.append({id, std::move(result)});
+    };
     services.on_client_count_changed = [&client_count](int count) { client_count = count; };
 
     std::map<ConnectionId, std::unique_ptr<ScriptConnection>> connections;
@@ -102,13 +107,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             QByteArray text = line.mid(1);
             text.replace("PAIRCODE", pair_code->current().toUtf8());
             switch ((control / 3) % 8) {
-                case 0: protocol.handle_text_message(id, QString::fromUtf8(text)); break;
-                case 1: protocol.handle_binary_message(id); break;
-                case 2: protocol.expire_unauthorised(id); break;
-                case 3: protocol.broadcast_sync(); break;
-                case 4: open(id); break;  // the connection closed; a new one took its number
-                case 5: connections[id]->fail_sends = !connections[id]->fail_sends; break;
-                case 6: pair_code->rotate(); break;
+                case 0:
+                    protocol.handle_text_message(id, QString::fromUtf8(text));
+                    break;
+                case 1:
+                    protocol.handle_binary_message(id);
+                    break;
+                case 2:
+                    protocol.expire_unauthorised(id);
+                    break;
+                case 3:
+                    protocol.broadcast_sync();
+                    break;
+                case 4:
+                    open(id);
+                    break;  // the connection closed; a new one took its number
+                case 5:
+                    connections[id]->fail_sends = !connections[id]->fail_sends;
+                    break;
+                case 6:
+                    pair_code->rotate();
+                    break;
                 default:
                     for (const auto& callback : held) callback(actions::success());
                     held.clear();

@@ -44,15 +44,18 @@ QList<AudioOutputDevice> normalized_audio_output_devices(const QList<platform::A
     QList<AudioOutputDevice> devices;
     QSet<QString> seen;
     for (const platform::AudioEndpoint& endpoint : endpoints) {
-        AudioOutputDevice device{endpoint.id.trimmed(), normalize_display_name(endpoint.name), endpoint.is_default};
-        if (device.device_id.isEmpty() || device.display_name.isEmpty() || seen.contains(device.device_id)) continue;
+        AudioOutputDevice device{endpoint.id.trimmed(), normalize_display_name(endpoint.name),
+                                 endpoint.is_default};
+        if (device.device_id.isEmpty() || device.display_name.isEmpty() || seen.contains(device.device_id))
+            continue;
         seen.insert(device.device_id);
         devices.append(device);
     }
-    std::stable_sort(devices.begin(), devices.end(), [](const AudioOutputDevice& a, const AudioOutputDevice& b) {
-        if (a.is_default != b.is_default) return a.is_default;
-        return a.display_name.compare(b.display_name, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const AudioOutputDevice& a, const AudioOutputDevice& b) {
+                         if (a.is_default != b.is_default) return a.is_default;
+                         return a.display_name.compare(b.display_name, Qt::CaseInsensitive) < 0;
+                     });
     return devices;
 }
 

@@ -14,8 +14,8 @@ bool button_requires_confirmation(const QList<model::Action>& actions) noexcept 
     try {
         // Only system actions can ask; the others need no validation here.
         for (const model::Action& action : actions) {
-            if (action.type == model::ACTION_TYPE_SYSTEM_ACTION && action.value && requires_confirmation(*action.value) &&
-                model::is_action_payload_valid(action)) {
+            if (action.type == model::ACTION_TYPE_SYSTEM_ACTION && action.value &&
+                requires_confirmation(*action.value) && model::is_action_payload_valid(action)) {
                 return true;
             }
         }

@@ -42,14 +42,16 @@ shell::OrderedJson run_executor(const model::Action& action, const PressContext&
         return execute_system_action(value, press.source, press.confirmed_system_action,
                                      environment.session_control.get());
     }
-    if (type == model::ACTION_TYPE_OBS_CONTROL) return execute_obs_control(value, environment.obs_client_factory);
+    if (type == model::ACTION_TYPE_OBS_CONTROL)
+        return execute_obs_control(value, environment.obs_client_factory);
 
     shell::print_error_line(u"Ação desconhecida: "_s + type);
     return invalid(u"Acao desconhecida"_s);
 }
 
 shell::OrderedJson executor_broke(const model::Action& action, const QString& error) {
-    shell::print_error_line(u"Erro ao executar acao %1 (%2): %3"_s.arg(action.type).arg(action.id).arg(error));
+    shell::print_error_line(
+        u"Erro ao executar acao %1 (%2): %3"_s.arg(action.type).arg(action.id).arg(error));
     return failed(u"Falha ao executar acao"_s, error);
 }
 

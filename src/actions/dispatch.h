@@ -11,7 +11,7 @@ namespace nuvero::actions {
 
 // What a press passes down to its actions.
 struct PressContext {
-    QString source;                 // "studio" or "android", for the system actions' log
+    QString source;  // "studio" or "android", for the system actions' log
     bool confirmed_system_action = false;
 };
 

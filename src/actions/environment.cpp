@@ -38,8 +38,8 @@ void install_action_environment(ActionEnvironment environment) {
 std::shared_ptr<const ActionEnvironment> current_action_environment() {
     std::lock_guard lock(environment_mutex());
     if (!installed_environment()) {
-        installed_environment() =
-            std::make_shared<const ActionEnvironment>(action_environment_from(platform::make_platform_backends()));
+        installed_environment() = std::make_shared<const ActionEnvironment>(
+            action_environment_from(platform::make_platform_backends()));
     }
     return installed_environment();
 }

@@ -32,11 +32,13 @@ void record_usage_attempt(const ActionEnvironment& environment, const QList<mode
     }
 }
 
-shell::OrderedJson run_actions(qint64 button_id, const PressContext& press, const ActionEnvironment& environment) {
+shell::OrderedJson run_actions(qint64 button_id, const PressContext& press,
+                               const ActionEnvironment& environment) {
     QList<model::Action> stored;
     if (std::optional<store::ButtonContents> contents = store::get_button_contents(button_id)) {
         // A slot without a name or without a valid action looks empty and runs nothing.
-        if (model::is_button_configured(contents->button, contents->actions)) stored = std::move(contents->actions);
+        if (model::is_button_configured(contents->button, contents->actions))
+            stored = std::move(contents->actions);
     }
     if (stored.isEmpty()) {
         shell::print_line(u"Nenhuma ação encontrada."_s);

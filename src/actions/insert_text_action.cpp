@@ -42,7 +42,8 @@ QString text_to_type(const QString& text) {
 shell::OrderedJson execute_insert_text(const QString& value, const ActionEnvironment& environment) {
     try {
         if (value.trimmed().isEmpty()) return invalid(u"Texto vazio"_s);
-        if (model::code_point_count(value) > model::INSERT_TEXT_MAX_LENGTH) return invalid(u"Texto muito longo"_s);
+        if (model::code_point_count(value) > model::INSERT_TEXT_MAX_LENGTH)
+            return invalid(u"Texto muito longo"_s);
 
         const QString no_display = u"Nenhuma tela X11 disponivel para digitar texto"_s;
         if (!environment.keyboard) {
@@ -50,12 +51,12 @@ shell::OrderedJson execute_insert_text(const QString& value, const ActionEnviron
         }
         const platform::KeyboardOutcome outcome = environment.keyboard->type_text(text_to_type(value));
         switch (outcome.status) {
-        case platform::KeyboardOutcome::Status::Done:
-            return success(u"Texto inserido"_s);
-        case platform::KeyboardOutcome::Status::Unavailable:
-            return typing_failed(no_display, outcome.error);
-        case platform::KeyboardOutcome::Status::Failed:
-            break;
+            case platform::KeyboardOutcome::Status::Done:
+                return success(u"Texto inserido"_s);
+            case platform::KeyboardOutcome::Status::Unavailable:
+                return typing_failed(no_display, outcome.error);
+            case platform::KeyboardOutcome::Status::Failed:
+                break;
         }
         return typing_failed(TYPING_ERROR, outcome.error);
     } catch (const std::exception& error) {

@@ -21,14 +21,30 @@ const QString SHORTCUT_ERROR = u"Erro ao executar atalho"_s;
 
 const QHash<QString, QString>& facility_names() {
     static const QHash<QString, QString> names{
-        {u"Ctrl"_s, u"ctrl"_s},          {u"Shift"_s, u"shift"_s},          {u"Alt"_s, u"alt"_s},
-        {u"Win"_s, u"win"_s},            {u"Enter"_s, u"enter"_s},          {u"Esc"_s, u"esc"_s},
-        {u"Tab"_s, u"tab"_s},            {u"Backspace"_s, u"backspace"_s},  {u"Caps Lock"_s, u"capslock"_s},
-        {u"Insert"_s, u"insert"_s},      {u"Delete"_s, u"delete"_s},        {u"Space"_s, u"space"_s},
-        {u"Home"_s, u"home"_s},          {u"End"_s, u"end"_s},              {u"Page Up"_s, u"pageup"_s},
-        {u"Page Down"_s, u"pagedown"_s}, {u"Up"_s, u"up"_s},                {u"Down"_s, u"down"_s},
-        {u"Left"_s, u"left"_s},          {u"Right"_s, u"right"_s},          {u"Print Screen"_s, u"printscreen"_s},
-        {u"Scroll Lock"_s, u"scrolllock"_s}, {u"Pause"_s, u"pause"_s},      {u"Num Lock"_s, u"numlock"_s},
+        {u"Ctrl"_s, u"ctrl"_s},
+        {u"Shift"_s, u"shift"_s},
+        {u"Alt"_s, u"alt"_s},
+        {u"Win"_s, u"win"_s},
+        {u"Enter"_s, u"enter"_s},
+        {u"Esc"_s, u"esc"_s},
+        {u"Tab"_s, u"tab"_s},
+        {u"Backspace"_s, u"backspace"_s},
+        {u"Caps Lock"_s, u"capslock"_s},
+        {u"Insert"_s, u"insert"_s},
+        {u"Delete"_s, u"delete"_s},
+        {u"Space"_s, u"space"_s},
+        {u"Home"_s, u"home"_s},
+        {u"End"_s, u"end"_s},
+        {u"Page Up"_s, u"pageup"_s},
+        {u"Page Down"_s, u"pagedown"_s},
+        {u"Up"_s, u"up"_s},
+        {u"Down"_s, u"down"_s},
+        {u"Left"_s, u"left"_s},
+        {u"Right"_s, u"right"_s},
+        {u"Print Screen"_s, u"printscreen"_s},
+        {u"Scroll Lock"_s, u"scrolllock"_s},
+        {u"Pause"_s, u"pause"_s},
+        {u"Num Lock"_s, u"numlock"_s},
     };
     return names;
 }
@@ -84,7 +100,8 @@ std::optional<QString> execute_key_group(const QStringList& keys, platform::Keyb
     }
     // Keys left down would stay down for every later input, so release them whatever happened above.
     for (auto name = pressed.crbegin(); name != pressed.crend(); ++name) {
-        const std::optional<QString> release_error = attempt([&] { return failure_of(keyboard.key_up(*name)); });
+        const std::optional<QString> release_error =
+            attempt([&] { return failure_of(keyboard.key_up(*name)); });
         if (release_error && !error) error = release_error;
     }
     return error;
@@ -99,9 +116,11 @@ shell::OrderedJson execute_keyboard_shortcut(const QString& value, const ActionE
             return invalid(u"Atalho vazio"_s);
         }
         if (!environment.keyboard) {
-            return shortcut_failed(u"Nenhuma tela X11 disponivel para enviar teclas: nenhum teclado simulado configurado"_s);
+            return shortcut_failed(
+                u"Nenhuma tela X11 disponivel para enviar teclas: nenhum teclado simulado configurado"_s);
         }
-        if (const std::optional<QString> error = execute_key_group(keys, *environment.keyboard, environment.sleep)) {
+        if (const std::optional<QString> error =
+                execute_key_group(keys, *environment.keyboard, environment.sleep)) {
             return shortcut_failed(*error);
         }
         return success(u"Atalho executado"_s);

@@ -52,7 +52,8 @@ std::optional<QString> send_media_key(const QString& name, const ActionEnvironme
             return u"Nenhuma tela X11 disponivel para enviar teclas multimidia: nenhum teclado simulado configurado"_s;
         }
         // Both events of one key, like a multimedia keyboard: no hold in between.
-        if (const std::optional<QString> error = failure_of(environment.keyboard->key_down(*keysym))) return error;
+        if (const std::optional<QString> error = failure_of(environment.keyboard->key_down(*keysym)))
+            return error;
         return failure_of(environment.keyboard->key_up(*keysym));
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
@@ -77,7 +78,8 @@ shell::OrderedJson execute_media_key(const QString& name, const ActionEnvironmen
         return failed(u"Nao foi possivel enviar o comando multimidia a area de trabalho."_s,
                       QString::fromUtf8(error.what()));
     } catch (...) {
-        return failed(u"Nao foi possivel enviar o comando multimidia a area de trabalho."_s, u"erro desconhecido"_s);
+        return failed(u"Nao foi possivel enviar o comando multimidia a area de trabalho."_s,
+                      u"erro desconhecido"_s);
     }
 }
 

@@ -39,7 +39,8 @@ shell::OrderedJson started_or_error(const LaunchOutcome& outcome) {
 }
 
 // A packaged app, on this desktop: the first of its candidate desktop entries that is installed.
-shell::OrderedJson launch_packaged_app(const QString& app_user_model_id, const ActionEnvironment& environment) {
+shell::OrderedJson launch_packaged_app(const QString& app_user_model_id,
+                                       const ActionEnvironment& environment) {
     if (!environment.process_launcher) return no_launcher();
     QString failure_kind = u"desktop_entry_not_found"_s;
     QString failure;
@@ -78,11 +79,13 @@ shell::OrderedJson open_launcher_link(const QString& uri, const ActionEnvironmen
 
 // Before a launcher or updater starts its program again, that program's window, when it runs, comes
 // forward instead. Whatever goes wrong here only means that the target is started.
-bool activate_existing_program_window(const model::ProgramTarget& target, const ActionEnvironment& environment) {
+bool activate_existing_program_window(const model::ProgramTarget& target,
+                                      const ActionEnvironment& environment) {
     const QStringList candidates = process_name_candidates_for_target(target);
     if (candidates.isEmpty() || !environment.window_activator) return false;
     try {
-        const platform::WindowActivationOutcome outcome = environment.window_activator->activate_program_window(candidates);
+        const platform::WindowActivationOutcome outcome =
+            environment.window_activator->activate_program_window(candidates);
         if (outcome.activated()) {
             shell::print_line(u"[WINDOW_ACTIVATION] ACTIVATED"_s);
             return true;
@@ -137,7 +140,8 @@ shell::OrderedJson open_like_double_click(const model::ProgramTarget& target, co
     return success(PROGRAM_STARTED_MESSAGE);
 }
 
-shell::OrderedJson start_classic_program(const model::ProgramTarget& target, const ActionEnvironment& environment) {
+shell::OrderedJson start_classic_program(const model::ProgramTarget& target,
+                                         const ActionEnvironment& environment) {
     if (model::is_windows_apps_path(target.path)) {
         // An older way of storing a packaged app: its path cannot be started, the app it belongs to can.
         std::optional<model::ProgramTarget> packaged;
@@ -177,7 +181,8 @@ shell::OrderedJson run_open_program(const QString& value, const ActionEnvironmen
     if (value.trimmed().isEmpty()) return invalid(u"Programa vazio"_s);
     const std::optional<model::ProgramTarget> target = model::read_program_target(QJsonValue(value));
     if (!target) return invalid(u"Programa vazio"_s);
-    if (model::is_packaged_app_target(target)) return launch_packaged_app(target->app_user_model_id, environment);
+    if (model::is_packaged_app_target(target))
+        return launch_packaged_app(target->app_user_model_id, environment);
     if (model::is_launcher_uri_target(target)) return open_launcher_link(target->uri, environment);
     return start_classic_program(*target, environment);
 }
@@ -218,7 +223,8 @@ QStringList desktop_entry_candidates(const QString& app_user_model_id) {
     const QString id = app_user_model_id.trimmed();
     QStringList candidates;
     const qsizetype last = id.lastIndexOf(u'!');
-    const QStringList parts = last < 0 ? QStringList{id} : QStringList{id.mid(last + 1), id.left(id.indexOf(u'!'))};
+    const QStringList parts =
+        last < 0 ? QStringList{id} : QStringList{id.mid(last + 1), id.left(id.indexOf(u'!'))};
     for (const QString& part : parts) {
         const QString entry = part.trimmed();
         if (!entry.isEmpty() && !candidates.contains(entry)) candidates.append(entry);

@@ -17,9 +17,10 @@ namespace nuvero::actions {
 inline const QString PROGRAM_STARTED_MESSAGE = QStringLiteral("Programa iniciado");
 inline const QString APP_NOT_AVAILABLE_MESSAGE =
     QStringLiteral("O aplicativo nao esta instalado ou nao esta disponivel neste computador.");
-inline const QString PROGRAM_NOT_FOUND_MESSAGE = QStringLiteral("O programa nao foi encontrado neste computador.");
-inline const QString LINK_HANDLER_MISSING_MESSAGE =
-    QStringLiteral("O aplicativo necessário para abrir este atalho não está instalado ou não está disponível.");
+inline const QString PROGRAM_NOT_FOUND_MESSAGE =
+    QStringLiteral("O programa nao foi encontrado neste computador.");
+inline const QString LINK_HANDLER_MISSING_MESSAGE = QStringLiteral(
+    "O aplicativo necessário para abrir este atalho não está instalado ou não está disponível.");
 
 // Never throws: every failure is a failed or invalid result. Without a process launcher in the environment
 // nothing can be started and the result says so (failed).

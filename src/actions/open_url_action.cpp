@@ -30,7 +30,8 @@ shell::OrderedJson execute_open_url(const QString& value, platform::Opener* open
         if (value.trimmed().isEmpty()) return invalid(u"Site vazio"_s);
         const std::optional<QUrl> url = openable_web_address(value);
         if (!url) {
-            shell::print_error_line(u"Nao foi possivel abrir site: endereco recusado, apenas http ou https com servidor"_s);
+            shell::print_error_line(
+                u"Nao foi possivel abrir site: endereco recusado, apenas http ou https com servidor"_s);
             return failed(CANNOT_OPEN);
         }
         if (!opener) {

@@ -11,11 +11,11 @@
 namespace nuvero::actions {
 
 struct PathOpening {
-    bool folder = false;           // the path must be an existing folder, else an existing file
-    QString empty_message;         // invalid: blank value
-    QString not_found_message;     // invalid: nothing of that kind at the path
-    QString opened_message;        // success
-    QString error_message;         // failed, with the error; also the log line's prefix
+    bool folder = false;        // the path must be an existing folder, else an existing file
+    QString empty_message;      // invalid: blank value
+    QString not_found_message;  // invalid: nothing of that kind at the path
+    QString opened_message;     // success
+    QString error_message;      // failed, with the error; also the log line's prefix
     // Hands the absolute path to the desktop.
     std::function<platform::OpenOutcome(platform::Opener&, const QString& absolute_path)> open;
 };

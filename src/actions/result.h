@@ -20,11 +20,13 @@ inline const QString STATUS_INVALID = QStringLiteral("invalid");
 
 // Each extra member (of an object) is merged in after "error"; an extra named like a fixed member
 // replaces its value in place.
-shell::OrderedJson success(const QString& message = {}, const shell::OrderedJson& extra = shell::OrderedJson::object());
+shell::OrderedJson success(const QString& message = {},
+                           const shell::OrderedJson& extra = shell::OrderedJson::object());
 // "error" holds the error's text when one is given, else null.
 shell::OrderedJson failed(const QString& message, const std::optional<QString>& error = std::nullopt,
                           const shell::OrderedJson& extra = shell::OrderedJson::object());
-shell::OrderedJson invalid(const QString& message, const shell::OrderedJson& extra = shell::OrderedJson::object());
+shell::OrderedJson invalid(const QString& message,
+                           const shell::OrderedJson& extra = shell::OrderedJson::object());
 
 // A result is present (an object) and its status is "success".
 bool is_success(const shell::OrderedJson& result);

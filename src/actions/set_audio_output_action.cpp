@@ -52,8 +52,8 @@ shell::OrderedJson execute_set_audio_output(const QString& value, const ActionEn
         shell::print_line(u"[AUDIO_OUTPUT] CHANGE_REQUESTED"_s);
         const std::optional<StoredDevice> device = stored_device(value);
         if (!device) return not_available(true);
-        const AudioOutputChangeResult change =
-            set_default_audio_output(device->device_id, device->display_name, environment.audio_endpoints.get());
+        const AudioOutputChangeResult change = set_default_audio_output(
+            device->device_id, device->display_name, environment.audio_endpoints.get());
         shell::print_line(u"[AUDIO_OUTPUT] RESOLVED_BY="_s + change.resolved_by);
         shell::print_line(u"[AUDIO_OUTPUT] CHANGE_OK"_s);
         return success(u"Saída de áudio alterada"_s);

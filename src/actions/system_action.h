@@ -19,6 +19,7 @@ inline const QString SOURCE_ANDROID = QStringLiteral("android");
 // run and the result is an honest failure that says so. Every result carries "system_action" (the trimmed
 // value). Never throws.
 shell::OrderedJson execute_system_action(const QString& value, const QString& source = SOURCE_STUDIO,
-                                         bool confirmed = false, platform::SessionControl* session_control = nullptr);
+                                         bool confirmed = false,
+                                         platform::SessionControl* session_control = nullptr);
 
 }  // namespace nuvero::actions

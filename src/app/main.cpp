@@ -114,7 +114,9 @@ void start_phone_link(const app::ServerPorts& ports, const platform::PlatformBac
 backup::RestorePictures restore_pictures(const programs::StudioButtonImages* images) {
     backup::RestorePictures pictures;
     pictures.images = images;
-    pictures.render_official_icon = [](const QString& icon_id) { return icons::render_official_icon(icon_id); };
+    pictures.render_official_icon = [](const QString& icon_id) {
+        return icons::render_official_icon(icon_id);
+    };
     return pictures;
 }
 

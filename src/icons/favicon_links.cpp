@@ -18,9 +18,9 @@ bool is_space(QChar c) {
 QString unescape_attribute(const QString& value) {
     if (!value.contains(u'&')) return value;
     static const QHash<QString, QString> named = {
-        {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},  {QStringLiteral("nbsp"), QString(QChar(0xA0))},
+        {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QString(QChar(0xA0))},
     };
     QString out;
     out.reserve(value.size());
@@ -75,7 +75,8 @@ QHash<QString, QString> read_attributes(const QString& html, qsizetype& i) {
             break;
         }
         const qsizetype name_start = i;
-        while (i < n && !is_space(html.at(i)) && html.at(i) != u'/' && html.at(i) != u'>' && html.at(i) != u'=')
+        while (i < n && !is_space(html.at(i)) && html.at(i) != u'/' && html.at(i) != u'>' &&
+               html.at(i) != u'=')
             ++i;
         QString name = html.mid(name_start, i - name_start).toLower();
         if (name.isEmpty()) {  // a stray "=": skip it
@@ -156,8 +157,9 @@ QStringList favicon_urls_from_page(const QByteArray& page, const QUrl& page_url)
     QString html = decoder.decode(page);
     html.remove(QChar::ReplacementCharacter);
     QList<FaviconCandidate> candidates = parse_favicon_links(html, page_url);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const FaviconCandidate& a, const FaviconCandidate& b) { return a.priority < b.priority; });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const FaviconCandidate& a, const FaviconCandidate& b) { return a.priority < b.priority; });
     QStringList urls;
     QSet<QString> seen;
     for (const FaviconCandidate& candidate : candidates) {

@@ -26,7 +26,8 @@ QString icon_url(const QString& icon_base_url, const QString& icon_file, const Q
     while (base.endsWith(u'/')) base.chop(1);
     // QUrl::toPercentEncoding keeps exactly the unreserved characters: letters, digits and "-._~".
     QString address = base + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(icon_file));
-    if (!icon_hash.isEmpty()) address += QStringLiteral("?v=") + QString::fromLatin1(QUrl::toPercentEncoding(icon_hash));
+    if (!icon_hash.isEmpty())
+        address += QStringLiteral("?v=") + QString::fromLatin1(QUrl::toPercentEncoding(icon_hash));
     return address;
 }
 

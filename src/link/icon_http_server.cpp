@@ -79,7 +79,9 @@ public:
     void request_stop() {
         std::lock_guard lock(mutex_);
         stop_requested_ = true;
-        if (QEventLoop* loop = loop_) QMetaObject::invokeMethod(loop, [loop]() { loop->quit(); }, Qt::QueuedConnection);
+        if (QEventLoop* loop = loop_)
+            QMetaObject::invokeMethod(
+                loop, [loop]() { loop->quit(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -173,8 +175,7 @@ private:
         const int descriptor = std::exchange(descriptor_, -1);
         hand_over_to_pool();
         context_->pool->start([state = context_->state, descriptor, head = head_, address = address_,
-                               folder = context_->options.folder,
-                               timeout = context_->options.request_timeout,
+                               folder = context_->options.folder, timeout = context_->options.request_timeout,
                                remote_port = context_->options.remote_websocket_port]() {
             take_over_from_listener();
             serve_icon_request(descriptor, head, folder, timeout, remote_port);
@@ -221,7 +222,8 @@ private:
     std::shared_ptr<const ServerContext> context_;
 };
 
-void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const IconHttpServerOptions& options) {
+void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state,
+                     const IconHttpServerOptions& options) {
     try {
         QThreadPool pool;
         pool.setMaxThreadCount(std::max(1, options.max_workers));
@@ -242,7 +244,8 @@ void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const 
         pool.waitForDone();
     } catch (const std::exception& error) {
         state->withdraw();
-        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") + QString::fromUtf8(error.what()));
+        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") +
+                          QString::fromUtf8(error.what()));
     } catch (...) {
         state->withdraw();
         shell::print_line(QStringLiteral("Servidor de icones indisponivel: unknown error"));
@@ -254,7 +257,9 @@ void run_icon_server(const std::shared_ptr<IconHttpServer::State>& state, const 
 IconHttpServer::IconHttpServer(IconHttpServerOptions options)
     : options_(std::move(options)), state_(std::make_shared<State>()) {}
 
-IconHttpServer::~IconHttpServer() { stop(); }
+IconHttpServer::~IconHttpServer() {
+    stop();
+}
 
 void IconHttpServer::start() {
     if (thread_) return;
@@ -265,7 +270,8 @@ void IconHttpServer::start() {
             options.folder = shell::generated_assets_folder();
         }
     } catch (const std::exception& error) {
-        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") + QString::fromUtf8(error.what()));
+        shell::print_line(QStringLiteral("Servidor de icones indisponivel: ") +
+                          QString::fromUtf8(error.what()));
         return;
     }
     state_->reset();
@@ -281,10 +287,16 @@ void IconHttpServer::stop() {
     thread_.reset();
 }
 
-bool IconHttpServer::is_listening() const { return state_->listening.load(); }
+bool IconHttpServer::is_listening() const {
+    return state_->listening.load();
+}
 
-std::optional<ServerStartError> IconHttpServer::start_error() const { return state_->start_error.get(); }
+std::optional<ServerStartError> IconHttpServer::start_error() const {
+    return state_->start_error.get();
+}
 
-quint16 IconHttpServer::port() const { return state_->port.load(); }
+quint16 IconHttpServer::port() const {
+    return state_->port.load();
+}
 
 }  // namespace nuvero::link

@@ -59,7 +59,8 @@ std::optional<QString> icon_file_name_from_path(const QByteArray& path) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString name = decoder.decode(QByteArray::fromPercentEncoding(encoded));
     if (decoder.hasError() || name.isEmpty()) return std::nullopt;
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral(".."))) return std::nullopt;
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))
+        return std::nullopt;
     if (has_control_character(name)) return std::nullopt;
     if (QFileInfo(name).fileName() != name) return std::nullopt;
     if (!has_allowed_extension(name) || is_pairing_qr_image(name)) return std::nullopt;

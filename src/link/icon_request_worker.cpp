@@ -71,7 +71,8 @@ void answer_file(QTcpSocket& socket, QFile& file, const QString& file_name, cons
 }
 
 void answer_remote(QTcpSocket& socket, const HttpAnswer& answer, const QDeadlineTimer& deadline) {
-    write_all(socket, http_response_head(answer.status, answer.reason, answer.headers) + answer.body, deadline);
+    write_all(socket, http_response_head(answer.status, answer.reason, answer.headers) + answer.body,
+              deadline);
 }
 
 void serve(QTcpSocket& socket, const QByteArray& head, const QString& folder, quint16 remote_websocket_port,
@@ -88,7 +89,8 @@ void serve(QTcpSocket& socket, const QByteArray& head, const QString& folder, qu
     if (line.endsWith('\r')) line.chop(1);
     const std::optional<HttpRequestLine> request = parse_request_line(line);
     if (!request) return answer_error(socket, 400, "Bad Request", deadline);
-    if (request->method != "GET") return answer_error(socket, 501, "Not Implemented", deadline, {{"Allow", "GET"}});
+    if (request->method != "GET")
+        return answer_error(socket, 501, "Not Implemented", deadline, {{"Allow", "GET"}});
 
     const QByteArray target_path = request_target_path(request->target);
     if (is_remote_path(target_path)) {
@@ -112,7 +114,8 @@ std::optional<HttpRequestLine> parse_request_line(const QByteArray& line) {
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() != 3) return std::nullopt;
     HttpRequestLine request{parts.at(0), parts.at(1), parts.at(2)};
-    if (request.method.isEmpty() || request.target.isEmpty() || !request.version.startsWith("HTTP/")) return std::nullopt;
+    if (request.method.isEmpty() || request.target.isEmpty() || !request.version.startsWith("HTTP/"))
+        return std::nullopt;
     for (const char character : request.method) {
         if (!is_token_character(character)) return std::nullopt;
     }
@@ -122,7 +125,8 @@ std::optional<HttpRequestLine> parse_request_line(const QByteArray& line) {
     return request;
 }
 
-QByteArray http_response_head(int status, const QByteArray& reason, const QList<QPair<QByteArray, QByteArray>>& headers) {
+QByteArray http_response_head(int status, const QByteArray& reason,
+                              const QList<QPair<QByteArray, QByteArray>>& headers) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
@@ -140,7 +144,8 @@ void serve_icon_request(qintptr socket_descriptor, const QByteArray& head, const
         const QDeadlineTimer deadline(timeout);
         serve(socket, head, folder, remote_websocket_port, deadline);
         socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(std::min(remaining_ms(deadline), 1000));
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(std::min(remaining_ms(deadline), 1000));
         socket.abort();
     } catch (...) {
         // One request that breaks down costs only its own connection.

@@ -23,7 +23,8 @@ struct HttpRequestLine {
 std::optional<HttpRequestLine> parse_request_line(const QByteArray& line);
 
 // Status line and headers of an answer, ending with the blank line.
-QByteArray http_response_head(int status, const QByteArray& reason, const QList<QPair<QByteArray, QByteArray>>& headers);
+QByteArray http_response_head(int status, const QByteArray& reason,
+                              const QList<QPair<QByteArray, QByteArray>>& headers);
 
 // The request line and headers have arrived: they end with a blank line.
 bool is_complete_request_head(const QByteArray& head);

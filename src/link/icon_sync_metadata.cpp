@@ -46,7 +46,8 @@ OrderedJson optional_text(const std::optional<QString>& text) {
 
 }  // namespace
 
-std::optional<QString> refresh_sync_icon_value(const model::Button& button, const QList<model::Action>& actions,
+std::optional<QString> refresh_sync_icon_value(const model::Button& button,
+                                               const QList<model::Action>& actions,
                                                const model::ButtonImages& images) noexcept {
     try {
         if (model::is_existing_local_image_icon(button.icon) &&
@@ -86,7 +87,8 @@ OrderedJson build_icon_sync_metadata(const std::optional<QString>& icon_value, c
     metadata.insert(QStringLiteral("icon_kind"), ICON_KIND_IMAGE);
     metadata.insert(QStringLiteral("icon_file"), file_name);
     metadata.insert(QStringLiteral("icon_hash"), *hash);
-    if (!icon_base_url.isEmpty()) metadata.insert(QStringLiteral("icon_url"), icon_url(icon_base_url, file_name, *hash));
+    if (!icon_base_url.isEmpty())
+        metadata.insert(QStringLiteral("icon_url"), icon_url(icon_base_url, file_name, *hash));
     return metadata;
 }
 

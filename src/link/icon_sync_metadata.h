@@ -22,12 +22,14 @@ inline const QString ICON_KIND_NONE = QStringLiteral("none");
 // stored action in order (valid or not) may give an image: an open_program action its program's picture,
 // then any action its official image (no favicon download); the first image found wins; else the icon
 // stays as it was. Failures of the image makers count as no image.
-std::optional<QString> refresh_sync_icon_value(const model::Button& button, const QList<model::Action>& actions,
+std::optional<QString> refresh_sync_icon_value(const model::Button& button,
+                                               const QList<model::Action>& actions,
                                                const model::ButtonImages& images) noexcept;
 
 // icon_kind, and for a readable existing file icon_file, icon_hash and (with a base address) icon_url.
 // A file that cannot be read gives kind "none" and nothing else.
-shell::OrderedJson build_icon_sync_metadata(const std::optional<QString>& icon_value, const QString& icon_base_url);
+shell::OrderedJson build_icon_sync_metadata(const std::optional<QString>& icon_value,
+                                            const QString& icon_base_url);
 
 // The button as the phone receives it (members in this order): id, name, icon, position, is_locked,
 // is_configured, icon_kind, [icon_file, icon_hash, icon_url], [primary_action_type, primary_action_value],
@@ -37,6 +39,7 @@ shell::OrderedJson build_icon_sync_metadata(const std::optional<QString>& icon_v
 // any valid action of the button signs out or shuts down: the phone's confirmation covers the whole
 // press, so the flag is true as soon as any of its actions needs it.
 shell::OrderedJson apply_icon_sync_metadata(const model::Button& button, const QString& icon_base_url,
-                                            const QList<model::Action>& actions, const model::ButtonImages& images);
+                                            const QList<model::Action>& actions,
+                                            const model::ButtonImages& images);
 
 }  // namespace nuvero::link

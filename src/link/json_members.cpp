@@ -22,7 +22,8 @@ public:
         return true;
     }
     void skip_blanks() {
-        while (!at_end() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++position_;
+        while (!at_end() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
+            ++position_;
     }
     bool skip_string() {
         if (peek() != '"') return false;
@@ -51,8 +52,8 @@ public:
 
 private:
     static bool is_scalar_character(char character) {
-        return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'z') || character == '-' ||
-               character == '+' || character == '.' || character == 'E';
+        return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'z') ||
+               character == '-' || character == '+' || character == '.' || character == 'E';
     }
     bool skip_container() {
         int depth = 0;

@@ -47,10 +47,12 @@ QString describe(const std::exception& error) {
 // copy of the callback goes away.
 class PressResult {
 public:
-    PressResult(std::function<void(ConnectionId, OrderedJson)> post, ConnectionId connection, qint64 button_id)
+    PressResult(std::function<void(ConnectionId, OrderedJson)> post, ConnectionId connection,
+                qint64 button_id)
         : post_(std::move(post)), connection_(connection), button_id_(button_id) {}
     ~PressResult() {
-        deliver(actions::execution_error_result(button_id_, QStringLiteral("execution ended without a result")));
+        deliver(
+            actions::execution_error_result(button_id_, QStringLiteral("execution ended without a result")));
     }
     PressResult(const PressResult&) = delete;
     PressResult& operator=(const PressResult&) = delete;
@@ -184,7 +186,8 @@ void LinkProtocol::handle_pair(ConnectionId id, const QJsonObject& message) {
     }
     const QString token = shell::random_token(AUTH_TOKEN_BYTES);
     const QJsonValue name = message.value(QStringLiteral("device_name"));
-    const std::optional<QString> device_name = name.isString() ? std::optional<QString>(name.toString()) : std::nullopt;
+    const std::optional<QString> device_name =
+        name.isString() ? std::optional<QString>(name.toString()) : std::nullopt;
     services_.devices.save(token, device_name);
     accept(id, token);
 }

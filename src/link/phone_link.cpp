@@ -98,7 +98,8 @@ void broadcast_sync() {
 }
 
 void send_execution_result_from_thread(ConnectionId connection, const shell::OrderedJson& button_result) {
-    if (const auto server = current_websocket_server()) server->send_execution_result_from_thread(connection, button_result);
+    if (const auto server = current_websocket_server())
+        server->send_execution_result_from_thread(connection, button_result);
 }
 
 int get_connected_client_count() {

@@ -8,24 +8,36 @@ using shell::OrderedJson;
 
 QString error_code(ProtocolError error) {
     switch (error) {
-        case ProtocolError::InvalidJson: return QStringLiteral("invalid_json");
-        case ProtocolError::InvalidPairCode: return QStringLiteral("invalid_pair_code");
-        case ProtocolError::InvalidAuthToken: return QStringLiteral("invalid_auth_token");
-        case ProtocolError::AuthenticationRequired: return QStringLiteral("authentication_required");
-        case ProtocolError::MissingButtonId: return QStringLiteral("missing_button_id");
-        case ProtocolError::UnknownType: return QStringLiteral("unknown_type");
+        case ProtocolError::InvalidJson:
+            return QStringLiteral("invalid_json");
+        case ProtocolError::InvalidPairCode:
+            return QStringLiteral("invalid_pair_code");
+        case ProtocolError::InvalidAuthToken:
+            return QStringLiteral("invalid_auth_token");
+        case ProtocolError::AuthenticationRequired:
+            return QStringLiteral("authentication_required");
+        case ProtocolError::MissingButtonId:
+            return QStringLiteral("missing_button_id");
+        case ProtocolError::UnknownType:
+            return QStringLiteral("unknown_type");
     }
     return QStringLiteral("unknown_type");
 }
 
 QString error_text(ProtocolError error, const QString& received_type) {
     switch (error) {
-        case ProtocolError::InvalidJson: return QStringLiteral("JSON invalido");
-        case ProtocolError::InvalidPairCode: return QStringLiteral("Codigo de pareamento invalido");
-        case ProtocolError::InvalidAuthToken: return QStringLiteral("Autorizacao invalida");
-        case ProtocolError::AuthenticationRequired: return QStringLiteral("Pareamento ou autenticacao necessaria");
-        case ProtocolError::MissingButtonId: return QStringLiteral("button_id ausente");
-        case ProtocolError::UnknownType: return QStringLiteral("Tipo desconhecido: ") + received_type;
+        case ProtocolError::InvalidJson:
+            return QStringLiteral("JSON invalido");
+        case ProtocolError::InvalidPairCode:
+            return QStringLiteral("Codigo de pareamento invalido");
+        case ProtocolError::InvalidAuthToken:
+            return QStringLiteral("Autorizacao invalida");
+        case ProtocolError::AuthenticationRequired:
+            return QStringLiteral("Pareamento ou autenticacao necessaria");
+        case ProtocolError::MissingButtonId:
+            return QStringLiteral("button_id ausente");
+        case ProtocolError::UnknownType:
+            return QStringLiteral("Tipo desconhecido: ") + received_type;
     }
     return {};
 }
@@ -61,7 +73,8 @@ OrderedJson executed_message(qint64 button_id) {
 
 OrderedJson execution_result_message(qint64 button_id, const OrderedJson& button_result) {
     QString status = actions::result_status(button_result);
-    if (status != actions::STATUS_SUCCESS && status != actions::STATUS_INVALID) status = actions::STATUS_FAILED;
+    if (status != actions::STATUS_SUCCESS && status != actions::STATUS_INVALID)
+        status = actions::STATUS_FAILED;
     const OrderedJson result_text = button_result.kind() == OrderedJson::Kind::Object
                                         ? button_result.value(QStringLiteral("message"))
                                         : OrderedJson();

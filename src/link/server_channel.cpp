@@ -66,7 +66,8 @@ void ServerChannel::request_stop() {
     stop_requested_ = true;
     if (!worker_) return;
     WebSocketWorker* worker = worker_;
-    QMetaObject::invokeMethod(worker, [worker]() { worker->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker]() { worker->quit(); }, Qt::QueuedConnection);
 }
 
 }  // namespace nuvero::link::detail

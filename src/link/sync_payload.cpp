@@ -7,7 +7,6 @@
 #include "shell/file_status_scope.h"
 #include "store/panel_contents.h"
 
-
 namespace nuvero::link {
 
 using shell::OrderedJson;
@@ -37,7 +36,8 @@ OrderedJson build_sync_payload(const model::ButtonImages& images, const QString&
         tabs.append(tab_record(panel.panel));
         OrderedJson buttons = OrderedJson::array();
         for (const store::ButtonContents& entry : panel.buttons.mid(0, MAX_SYNC_BUTTONS_PER_TAB)) {
-            const model::Button normalised = model::normalize_button_state(entry.button, entry.actions, images);
+            const model::Button normalised =
+                model::normalize_button_state(entry.button, entry.actions, images);
             buttons.append(apply_icon_sync_metadata(normalised, icon_base_url, entry.actions, images));
         }
         buttons_by_tab.insert(QString::number(panel.panel.id), std::move(buttons));

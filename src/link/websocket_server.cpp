@@ -38,14 +38,16 @@ WebSocketServerOptions completed(WebSocketServerOptions options) {
     return options;
 }
 
-void run_server(const std::shared_ptr<detail::ServerChannel>& channel, const WebSocketServerOptions& options) {
+void run_server(const std::shared_ptr<detail::ServerChannel>& channel,
+                const WebSocketServerOptions& options) {
     try {
         WebSocketWorker worker(channel, options);
         if (!worker.listen()) return;
         QEventLoop loop;
         worker.set_loop(&loop);
         if (!channel->publish(&worker, worker.port())) return;
-        shell::print_line(QStringLiteral("Servidor WebSocket ativo em ws://%1:%2").arg(options.host).arg(worker.port()));
+        shell::print_line(
+            QStringLiteral("Servidor WebSocket ativo em ws://%1:%2").arg(options.host).arg(worker.port()));
         shell::print_line(QStringLiteral("[WEBSOCKET] SERVER_AVAILABLE=true"));
         loop.exec();
     } catch (const std::exception& error) {
@@ -67,14 +69,19 @@ void run_server(const std::shared_ptr<detail::ServerChannel>& channel, const Web
 WebSocketServer::WebSocketServer(WebSocketServerOptions options)
     : options_(completed(std::move(options))), channel_(std::make_shared<detail::ServerChannel>()) {}
 
-WebSocketServer::~WebSocketServer() { stop(); }
+WebSocketServer::~WebSocketServer() {
+    stop();
+}
 
-std::optional<ServerStartError> WebSocketServer::start_error() const { return channel_->start_error().get(); }
+std::optional<ServerStartError> WebSocketServer::start_error() const {
+    return channel_->start_error().get();
+}
 
 void WebSocketServer::start() {
     if (thread_) return;
     channel_->reset();
-    thread_.reset(QThread::create([channel = channel_, options = options_]() { run_server(channel, options); }));
+    thread_.reset(
+        QThread::create([channel = channel_, options = options_]() { run_server(channel, options); }));
     thread_->setObjectName(QStringLiteral("phone-link"));
     thread_->start();
 }
@@ -86,11 +93,17 @@ void WebSocketServer::stop() {
     thread_.reset();
 }
 
-bool WebSocketServer::is_available() const { return channel_->available(); }
+bool WebSocketServer::is_available() const {
+    return channel_->available();
+}
 
-quint16 WebSocketServer::port() const { return channel_->port(); }
+quint16 WebSocketServer::port() const {
+    return channel_->port();
+}
 
-int WebSocketServer::get_connected_client_count() const { return channel_->client_count(); }
+int WebSocketServer::get_connected_client_count() const {
+    return channel_->client_count();
+}
 
 QSet<QString> WebSocketServer::get_connected_auth_tokens() const {
     return channel_->connected_tokens();
@@ -106,14 +119,19 @@ void WebSocketServer::broadcast_sync() {
     if (!posted) shell::print_line(QStringLiteral("[WEBSOCKET] BROADCAST_SKIPPED reason=server_unavailable"));
 }
 
-void WebSocketServer::send_execution_result_from_thread(ConnectionId connection, const shell::OrderedJson& button_result) {
+void WebSocketServer::send_execution_result_from_thread(ConnectionId connection,
+                                                        const shell::OrderedJson& button_result) {
     channel_->post([connection, button_result](WebSocketWorker& worker) {
         worker.protocol().deliver_execution_result(connection, button_result);
     });
 }
 
-QString WebSocketServer::get_pair_code() const { return options_.pair_code->current(); }
+QString WebSocketServer::get_pair_code() const {
+    return options_.pair_code->current();
+}
 
-QString WebSocketServer::rotate_pair_code() { return options_.pair_code->rotate(); }
+QString WebSocketServer::rotate_pair_code() {
+    return options_.pair_code->rotate();
+}
 
 }  // namespace nuvero::link

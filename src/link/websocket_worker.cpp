@@ -97,7 +97,8 @@ QHostAddress peer_address_of(const QTcpSocket& socket) {
 
 }  // namespace
 
-WebSocketWorker::WebSocketWorker(std::shared_ptr<detail::ServerChannel> channel, const WebSocketServerOptions& options)
+WebSocketWorker::WebSocketWorker(std::shared_ptr<detail::ServerChannel> channel,
+                                 const WebSocketServerOptions& options)
     : channel_(std::move(channel)),
       options_(options),
       websocket_server_(QStringLiteral("Nuvero Studio"), QWebSocketServer::NonSecureMode),
@@ -150,10 +151,12 @@ quint16 WebSocketWorker::port() const {
 
 bool WebSocketWorker::listen() {
     if (!tcp_server_->listen(QHostAddress(options_.host), options_.port)) {
-        channel_->start_error().set({options_.port, tcp_server_->serverError() == QAbstractSocket::AddressInUseError,
+        channel_->start_error().set({options_.port,
+                                     tcp_server_->serverError() == QAbstractSocket::AddressInUseError,
                                      tcp_server_->errorString()});
         if (tcp_server_->serverError() == QAbstractSocket::AddressInUseError) {
-            shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1").arg(options_.port));
+            shell::print_line(
+                QStringLiteral("[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1").arg(options_.port));
         } else {
             shell::print_line(QStringLiteral("[WEBSOCKET] START_ERROR type=") +
                               socket_error_name(tcp_server_->serverError()));
@@ -265,10 +268,12 @@ void WebSocketWorker::add_websocket(QWebSocket* socket) {
         raw->awaiting_pong = false;
         protocol_.handle_binary_message(id);
     });
-    connect(socket, &QWebSocket::pong, this, [raw](quint64, const QByteArray&) { raw->awaiting_pong = false; });
+    connect(socket, &QWebSocket::pong, this,
+            [raw](quint64, const QByteArray&) { raw->awaiting_pong = false; });
     connect(socket, &QWebSocket::disconnected, this, [this, id]() { remove_websocket(id); });
     if (options_.authentication_timeout.count() > 0) {
-        QTimer::singleShot(options_.authentication_timeout, this, [this, id]() { protocol_.expire_unauthorised(id); });
+        QTimer::singleShot(options_.authentication_timeout, this,
+                           [this, id]() { protocol_.expire_unauthorised(id); });
     }
     if (socket->state() != QAbstractSocket::ConnectedState) remove_websocket(id);
 }

@@ -51,7 +51,9 @@ void move_aside(const QString& path) {
 
 }  // namespace
 
-QString identity_path() { return QDir(data_folder()).filePath(IDENTITY_FILE_NAME); }
+QString identity_path() {
+    return QDir(data_folder()).filePath(IDENTITY_FILE_NAME);
+}
 
 QJsonObject load_or_create_identity() {
     prepare_directories();

@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace nuvero::shell {
 namespace {
@@ -78,8 +78,8 @@ void qt_message_handler(QtMsgType type, const QMessageLogContext&, const QString
 
 void on_terminate() {
     LoggingState& s = state();
-    const char* record_name = std::this_thread::get_id() == s.main_thread ? "UNHANDLED_EXCEPTION"
-                                                                           : "UNHANDLED_THREAD_EXCEPTION";
+    const char* record_name =
+        std::this_thread::get_id() == s.main_thread ? "UNHANDLED_EXCEPTION" : "UNHANDLED_THREAD_EXCEPTION";
     QString detail;
     if (std::exception_ptr current = std::current_exception()) {
         try {
@@ -100,9 +100,13 @@ void on_terminate() {
 
 }  // namespace
 
-void print_line(const QString& line) { print_to(stdout, line); }
+void print_line(const QString& line) {
+    print_to(stdout, line);
+}
 
-void print_error_line(const QString& line) { print_to(stderr, line); }
+void print_error_line(const QString& line) {
+    print_to(stderr, line);
+}
 
 std::optional<QString> configure_logging() {
     LoggingState& s = state();
@@ -127,15 +131,15 @@ std::optional<QString> configure_logging() {
 
     std::fflush(stdout);
     std::fflush(stderr);
-    s.out = new OutputCapture(STDOUT_FILENO, [](const QByteArray& line, int fd) {
-        log_captured_line(LogLevel::Info, line, fd);
-    });
-    s.err = new OutputCapture(STDERR_FILENO, [](const QByteArray& line, int fd) {
-        log_captured_line(LogLevel::Error, line, fd);
-    });
+    s.out = new OutputCapture(
+        STDOUT_FILENO, [](const QByteArray& line, int fd) { log_captured_line(LogLevel::Info, line, fd); });
+    s.err = new OutputCapture(
+        STDERR_FILENO, [](const QByteArray& line, int fd) { log_captured_line(LogLevel::Error, line, fd); });
     // Without capture the records still get written by the terminate handler; the streams stay as they are.
-    if (!s.out->start()) s.log->write_record(LogLevel::Error, QStringLiteral("[APP] LOGGING_ERROR=stdout capture failed"));
-    if (!s.err->start()) s.log->write_record(LogLevel::Error, QStringLiteral("[APP] LOGGING_ERROR=stderr capture failed"));
+    if (!s.out->start())
+        s.log->write_record(LogLevel::Error, QStringLiteral("[APP] LOGGING_ERROR=stdout capture failed"));
+    if (!s.err->start())
+        s.log->write_record(LogLevel::Error, QStringLiteral("[APP] LOGGING_ERROR=stderr capture failed"));
     qInstallMessageHandler(qt_message_handler);
     s.main_thread = std::this_thread::get_id();
     s.previous_terminate = std::set_terminate(on_terminate);

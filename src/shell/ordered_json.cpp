@@ -17,7 +17,8 @@ OrderedJson OrderedJson::from_json_value(const QJsonValue& value) {
         case QJsonValue::Double: {
             const double number = value.toDouble();
             // Whole numbers that QJsonValue holds as doubles are written without a fraction.
-            if (std::floor(number) == number && std::fabs(number) < 9007199254740992.0) return OrderedJson(value.toInteger());
+            if (std::floor(number) == number && std::fabs(number) < 9007199254740992.0)
+                return OrderedJson(value.toInteger());
             return OrderedJson(number);
         }
         case QJsonValue::String:
@@ -30,7 +31,8 @@ OrderedJson OrderedJson::from_json_value(const QJsonValue& value) {
         case QJsonValue::Object: {
             OrderedJson result = object();
             const QJsonObject object_value = value.toObject();
-            for (auto it = object_value.begin(); it != object_value.end(); ++it) result.insert(it.key(), from_json_value(it.value()));
+            for (auto it = object_value.begin(); it != object_value.end(); ++it)
+                result.insert(it.key(), from_json_value(it.value()));
             return result;
         }
         default:
@@ -45,7 +47,8 @@ namespace {
 template <typename Element>
 void grow_for_one_more(std::vector<Element>& elements) {
     constexpr std::size_t FIRST_CAPACITY = 8;
-    if (elements.size() == elements.capacity()) elements.reserve(std::max(FIRST_CAPACITY, elements.size() * 2));
+    if (elements.size() == elements.capacity())
+        elements.reserve(std::max(FIRST_CAPACITY, elements.size() * 2));
 }
 
 }  // namespace
@@ -104,7 +107,9 @@ qsizetype OrderedJson::size() const {
     return kind_ == Kind::Array ? qsizetype(items_.size()) : qsizetype(members_.size());
 }
 
-const OrderedJson& OrderedJson::at(qsizetype index) const { return items_.at(size_t(index)); }
+const OrderedJson& OrderedJson::at(qsizetype index) const {
+    return items_.at(size_t(index));
+}
 
 QByteArray json_string_literal(const QString& text) {
     QByteArray out;
@@ -114,13 +119,27 @@ QByteArray json_string_literal(const QString& text) {
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         switch (byte) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
             default:
                 if (byte < 0x20) {
                     out.append("\\u00");
@@ -137,17 +156,26 @@ QByteArray json_string_literal(const QString& text) {
 
 void OrderedJson::write(QByteArray& out, Separators separators) const {
     switch (kind_) {
-        case Kind::Null: out.append("null"); return;
-        case Kind::Bool: out.append(bool_ ? "true" : "false"); return;
-        case Kind::Integer: out.append(QByteArray::number(integer_)); return;
+        case Kind::Null:
+            out.append("null");
+            return;
+        case Kind::Bool:
+            out.append(bool_ ? "true" : "false");
+            return;
+        case Kind::Integer:
+            out.append(QByteArray::number(integer_));
+            return;
         case Kind::Double:
             if (!std::isfinite(double_)) {
                 out.append("null");  // JSON has no NaN or infinity
             } else {
-                out.append(QJsonDocument(QJsonArray{double_}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+                out.append(
+                    QJsonDocument(QJsonArray{double_}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
             }
             return;
-        case Kind::String: out.append(json_string_literal(string_)); return;
+        case Kind::String:
+            out.append(json_string_literal(string_));
+            return;
         case Kind::Array:
             out.append('[');
             for (size_t i = 0; i < items_.size(); ++i) {
@@ -177,11 +205,16 @@ QByteArray OrderedJson::serialize(Separators separators) const {
 
 QJsonValue OrderedJson::to_json_value() const {
     switch (kind_) {
-        case Kind::Null: return QJsonValue(QJsonValue::Null);
-        case Kind::Bool: return bool_;
-        case Kind::Integer: return integer_;
-        case Kind::Double: return double_;
-        case Kind::String: return string_;
+        case Kind::Null:
+            return QJsonValue(QJsonValue::Null);
+        case Kind::Bool:
+            return bool_;
+        case Kind::Integer:
+            return integer_;
+        case Kind::Double:
+            return double_;
+        case Kind::String:
+            return string_;
         case Kind::Array: {
             QJsonArray result;
             for (const auto& item : items_) result.append(item.to_json_value());
@@ -198,18 +231,26 @@ QJsonValue OrderedJson::to_json_value() const {
 
 bool operator==(const OrderedJson& a, const OrderedJson& b) {
     if (a.kind_ != b.kind_) {
-        const bool numbers = (a.kind_ == OrderedJson::Kind::Integer || a.kind_ == OrderedJson::Kind::Double) &&
-                             (b.kind_ == OrderedJson::Kind::Integer || b.kind_ == OrderedJson::Kind::Double);
+        const bool numbers =
+            (a.kind_ == OrderedJson::Kind::Integer || a.kind_ == OrderedJson::Kind::Double) &&
+            (b.kind_ == OrderedJson::Kind::Integer || b.kind_ == OrderedJson::Kind::Double);
         return numbers && a.to_double() == b.to_double();
     }
     switch (a.kind_) {
-        case OrderedJson::Kind::Null: return true;
-        case OrderedJson::Kind::Bool: return a.bool_ == b.bool_;
-        case OrderedJson::Kind::Integer: return a.integer_ == b.integer_;
-        case OrderedJson::Kind::Double: return a.double_ == b.double_;
-        case OrderedJson::Kind::String: return a.string_ == b.string_;
-        case OrderedJson::Kind::Array: return a.items_ == b.items_;
-        case OrderedJson::Kind::Object: return a.members_ == b.members_;
+        case OrderedJson::Kind::Null:
+            return true;
+        case OrderedJson::Kind::Bool:
+            return a.bool_ == b.bool_;
+        case OrderedJson::Kind::Integer:
+            return a.integer_ == b.integer_;
+        case OrderedJson::Kind::Double:
+            return a.double_ == b.double_;
+        case OrderedJson::Kind::String:
+            return a.string_ == b.string_;
+        case OrderedJson::Kind::Array:
+            return a.items_ == b.items_;
+        case OrderedJson::Kind::Object:
+            return a.members_ == b.members_;
     }
     return false;
 }

@@ -4,11 +4,11 @@
 
 #include <QString>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace nuvero::shell {
 
@@ -33,7 +33,9 @@ qsizetype whole_characters_length(const QByteArray& bytes) {
 
 OutputCapture::OutputCapture(int stream_fd, LineSink sink) : stream_fd_(stream_fd), sink_(std::move(sink)) {}
 
-OutputCapture::~OutputCapture() { stop(); }
+OutputCapture::~OutputCapture() {
+    stop();
+}
 
 bool OutputCapture::start() {
     int fds[2];

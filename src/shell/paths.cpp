@@ -11,7 +11,9 @@
 namespace nuvero::shell {
 namespace {
 
-QString env_text(const char* name) { return qEnvironmentVariable(name); }
+QString env_text(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 QString expand_home(const QString& path) {
     if (path == u'~') return QDir::homePath();
@@ -19,7 +21,9 @@ QString expand_home(const QString& path) {
     return path;
 }
 
-QString marker_path() { return QDir(program_folder()).filePath(QLatin1String(SOURCE_LAYOUT_MARKER)); }
+QString marker_path() {
+    return QDir(program_folder()).filePath(QLatin1String(SOURCE_LAYOUT_MARKER));
+}
 
 QString installed_data_home() {
     const QString configured = env_text(DATA_HOME_ENV_VAR).trimmed();
@@ -30,7 +34,9 @@ QString installed_data_home() {
     return QDir::cleanPath(xdg + QStringLiteral("/Nuvero/Studio"));
 }
 
-bool uses_installed_layout() { return is_frozen_app() || !env_text(DATA_HOME_ENV_VAR).trimmed().isEmpty(); }
+bool uses_installed_layout() {
+    return is_frozen_app() || !env_text(DATA_HOME_ENV_VAR).trimmed().isEmpty();
+}
 
 // Folders we create are private to the user; folders that already exist keep their permissions (the data
 // home may be a folder the user chose, such as their home folder).
@@ -47,7 +53,9 @@ QString program_folder() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
-bool is_frozen_app() { return !QFileInfo::exists(marker_path()); }
+bool is_frozen_app() {
+    return !QFileInfo::exists(marker_path());
+}
 
 QString resource_root() {
     if (is_frozen_app()) {
@@ -68,9 +76,13 @@ QString resource_folder(const QString& name) {
     return resource_root() + u'/' + name;
 }
 
-QString data_home() { return uses_installed_layout() ? installed_data_home() : program_folder(); }
+QString data_home() {
+    return uses_installed_layout() ? installed_data_home() : program_folder();
+}
 
-QString data_folder() { return data_home() + QStringLiteral("/data"); }
+QString data_folder() {
+    return data_home() + QStringLiteral("/data");
+}
 
 QString log_folder() {
     return (uses_installed_layout() ? data_home() : data_folder()) + QStringLiteral("/logs");
@@ -84,7 +96,9 @@ QString cache_folder() {
     return (uses_installed_layout() ? data_home() : data_folder()) + QStringLiteral("/cache");
 }
 
-QString generated_assets_folder() { return data_folder() + QStringLiteral("/assets/generated"); }
+QString generated_assets_folder() {
+    return data_folder() + QStringLiteral("/assets/generated");
+}
 
 void prepare_directories() {
     const QString home = data_home();

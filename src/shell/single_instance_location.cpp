@@ -6,19 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace nuvero::shell {
 
 namespace {
 
-QString system_error_text(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString system_error_text(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw SingleInstanceError(QStringLiteral("Pasta de instância única indisponível %1: %2.").arg(path, reason));
+    throw SingleInstanceError(
+        QStringLiteral("Pasta de instância única indisponível %1: %2.").arg(path, reason));
 }
 
 bool is_usable_runtime_folder(const QString& path) {
@@ -29,9 +32,13 @@ bool is_usable_runtime_folder(const QString& path) {
 
 }  // namespace
 
-QString SingleInstancePaths::lock_file() const { return QDir(folder).filePath(LOCK_FILE_NAME); }
+QString SingleInstancePaths::lock_file() const {
+    return QDir(folder).filePath(LOCK_FILE_NAME);
+}
 
-QString SingleInstancePaths::server_name() const { return QDir(folder).filePath(SERVER_NAME); }
+QString SingleInstancePaths::server_name() const {
+    return QDir(folder).filePath(SERVER_NAME);
+}
 
 void prepare_private_folder(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
@@ -41,7 +48,8 @@ void prepare_private_folder(const QString& path) {
     if (S_ISLNK(info.st_mode)) fail(path, QStringLiteral("é um link simbólico"));
     if (!S_ISDIR(info.st_mode)) fail(path, QStringLiteral("não é uma pasta"));
     if (info.st_uid != ::getuid()) fail(path, QStringLiteral("pertence a outro usuário"));
-    if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0) fail(path, system_error_text(errno));
+    if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        fail(path, system_error_text(errno));
 }
 
 QString choose_single_instance_folder(const QString& override_folder, const QString& runtime_folder,

@@ -11,6 +11,8 @@ bool apply_windows_app_user_model_id(const QString& app_id) {
     return false;
 }
 
-bool is_switch_on(const char* variable) { return qEnvironmentVariable(variable).trimmed() == u"1"; }
+bool is_switch_on(const char* variable) {
+    return qEnvironmentVariable(variable).trimmed() == u"1";
+}
 
 }  // namespace nuvero::shell

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace nuvero::shell {
 namespace {

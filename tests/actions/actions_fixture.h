@@ -91,7 +91,7 @@ private:
 
 // Installs an environment whose opener is a fresh recording fake and returns that fake.
 inline std::shared_ptr<platform::FakeOpener> install_fake_environment(Sleeper sleep = {},
-                                                                     UsageAttemptRecorder usage = {}) {
+                                                                      UsageAttemptRecorder usage = {}) {
     auto opener = std::make_shared<platform::FakeOpener>();
     ActionEnvironment environment;
     environment.opener = opener;

@@ -97,29 +97,40 @@ private Q_SLOTS:
     void open_url_data() {
         add_expectation_columns();
         const QString refused = u"Nao foi possivel abrir site"_s;
-        QTest::newRow("empty") << u""_s << u""_s << u"invalid"_s << u"Site vazio"_s << NULL_TEXT << QStringList{};
-        QTest::newRow("blank") << u"  \n"_s << u""_s << u"invalid"_s << u"Site vazio"_s << NULL_TEXT << QStringList{};
-        QTest::newRow("https") << u"https://example.com/a?b=1"_s << u""_s << u"success"_s << u"Site aberto"_s << NULL_TEXT
-                               << QStringList{u"https://example.com/a?b=1"_s};
-        QTest::newRow("scheme in capitals") << u"HTTP://Example.com/Caminho"_s << u""_s << u"success"_s << u"Site aberto"_s
-                                            << NULL_TEXT << QStringList{u"http://example.com/Caminho"_s};
+        QTest::newRow("empty") << u""_s << u""_s << u"invalid"_s << u"Site vazio"_s << NULL_TEXT
+                               << QStringList{};
+        QTest::newRow("blank") << u"  \n"_s << u""_s << u"invalid"_s << u"Site vazio"_s << NULL_TEXT
+                               << QStringList{};
+        QTest::newRow("https") << u"https://example.com/a?b=1"_s << u""_s << u"success"_s << u"Site aberto"_s
+                               << NULL_TEXT << QStringList{u"https://example.com/a?b=1"_s};
+        QTest::newRow("scheme in capitals")
+            << u"HTTP://Example.com/Caminho"_s << u""_s << u"success"_s << u"Site aberto"_s << NULL_TEXT
+            << QStringList{u"http://example.com/Caminho"_s};
         QTest::newRow("shell characters stay in the one address")
             << u"https://x/?a=1;touch /tmp/pwned"_s << u""_s << u"success"_s << u"Site aberto"_s << NULL_TEXT
             << QStringList{u"https://x/?a=1;touch%20/tmp/pwned"_s};
-        QTest::newRow("local file address") << u"file:///etc/passwd"_s << u""_s << u"failed"_s << refused << NULL_TEXT
-                                            << QStringList{};
-        QTest::newRow("bare path") << u"/usr/bin/xterm"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
-        QTest::newRow("script address") << u"javascript:alert(1)"_s << u""_s << u"failed"_s << refused << NULL_TEXT
-                                        << QStringList{};
-        QTest::newRow("other scheme") << u"ftp://example.com"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
-        QTest::newRow("no scheme") << u"example.com"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
-        QTest::newRow("no host") << u"https:///etc/passwd"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
-        QTest::newRow("scheme only") << u"https://"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
-        QTest::newRow("option-like text") << u"--help"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
-        QTest::newRow("nothing could open it") << u"https://example.com"_s << u"refuse"_s << u"failed"_s << refused
-                                               << NULL_TEXT << QStringList{u"https://example.com"_s};
-        QTest::newRow("the attempt broke") << u"https://example.com"_s << u"throw"_s << u"failed"_s << u"Erro ao abrir site"_s
-                                           << u"boom"_s << QStringList{u"https://example.com"_s};
+        QTest::newRow("local file address")
+            << u"file:///etc/passwd"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
+        QTest::newRow("bare path") << u"/usr/bin/xterm"_s << u""_s << u"failed"_s << refused << NULL_TEXT
+                                   << QStringList{};
+        QTest::newRow("script address")
+            << u"javascript:alert(1)"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
+        QTest::newRow("other scheme")
+            << u"ftp://example.com"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
+        QTest::newRow("no scheme") << u"example.com"_s << u""_s << u"failed"_s << refused << NULL_TEXT
+                                   << QStringList{};
+        QTest::newRow("no host") << u"https:///etc/passwd"_s << u""_s << u"failed"_s << refused << NULL_TEXT
+                                 << QStringList{};
+        QTest::newRow("scheme only") << u"https://"_s << u""_s << u"failed"_s << refused << NULL_TEXT
+                                     << QStringList{};
+        QTest::newRow("option-like text")
+            << u"--help"_s << u""_s << u"failed"_s << refused << NULL_TEXT << QStringList{};
+        QTest::newRow("nothing could open it")
+            << u"https://example.com"_s << u"refuse"_s << u"failed"_s << refused << NULL_TEXT
+            << QStringList{u"https://example.com"_s};
+        QTest::newRow("the attempt broke")
+            << u"https://example.com"_s << u"throw"_s << u"failed"_s << u"Erro ao abrir site"_s << u"boom"_s
+            << QStringList{u"https://example.com"_s};
     }
     void open_url() {
         QFETCH(QString, value);
@@ -141,17 +152,22 @@ private Q_SLOTS:
     void open_file_data() {
         add_expectation_columns();
         const QString missing = u"O arquivo não foi encontrado neste computador."_s;
-        QTest::newRow("empty") << u""_s << u""_s << u"invalid"_s << u"Arquivo vazio"_s << NULL_TEXT << QStringList{};
-        QTest::newRow("blank") << u"   "_s << u""_s << u"invalid"_s << u"Arquivo vazio"_s << NULL_TEXT << QStringList{};
-        QTest::newRow("missing") << u"{missing}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT << QStringList{};
-        QTest::newRow("a folder is not a file") << u"{folder}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT
-                                                << QStringList{};
+        QTest::newRow("empty") << u""_s << u""_s << u"invalid"_s << u"Arquivo vazio"_s << NULL_TEXT
+                               << QStringList{};
+        QTest::newRow("blank") << u"   "_s << u""_s << u"invalid"_s << u"Arquivo vazio"_s << NULL_TEXT
+                               << QStringList{};
+        QTest::newRow("missing") << u"{missing}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT
+                                 << QStringList{};
+        QTest::newRow("a folder is not a file")
+            << u"{folder}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT << QStringList{};
         QTest::newRow("existing") << u"{file}"_s << u""_s << u"success"_s << u"Arquivo aberto"_s << NULL_TEXT
                                   << QStringList{u"{file}"_s};
-        QTest::newRow("nothing could open it") << u"{file}"_s << u"refuse"_s << u"failed"_s << u"Erro ao abrir arquivo"_s
-                                               << u"nenhum programa"_s << QStringList{u"{file}"_s};
-        QTest::newRow("the attempt broke") << u"{file}"_s << u"throw"_s << u"failed"_s << u"Erro ao abrir arquivo"_s
-                                           << u"boom"_s << QStringList{u"{file}"_s};
+        QTest::newRow("nothing could open it")
+            << u"{file}"_s << u"refuse"_s << u"failed"_s << u"Erro ao abrir arquivo"_s << u"nenhum programa"_s
+            << QStringList{u"{file}"_s};
+        QTest::newRow("the attempt broke")
+            << u"{file}"_s << u"throw"_s << u"failed"_s << u"Erro ao abrir arquivo"_s << u"boom"_s
+            << QStringList{u"{file}"_s};
     }
     void open_file() {
         QFETCH(QString, value);
@@ -164,16 +180,20 @@ private Q_SLOTS:
     void open_folder_data() {
         add_expectation_columns();
         const QString missing = u"A pasta não foi encontrada neste computador."_s;
-        QTest::newRow("empty") << u""_s << u""_s << u"invalid"_s << u"Pasta vazia"_s << NULL_TEXT << QStringList{};
-        QTest::newRow("missing") << u"{missing}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT << QStringList{};
-        QTest::newRow("a file is not a folder") << u"{file}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT
-                                                << QStringList{};
+        QTest::newRow("empty") << u""_s << u""_s << u"invalid"_s << u"Pasta vazia"_s << NULL_TEXT
+                               << QStringList{};
+        QTest::newRow("missing") << u"{missing}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT
+                                 << QStringList{};
+        QTest::newRow("a file is not a folder")
+            << u"{file}"_s << u""_s << u"invalid"_s << missing << NULL_TEXT << QStringList{};
         QTest::newRow("existing") << u"{folder}"_s << u""_s << u"success"_s << u"Pasta aberta"_s << NULL_TEXT
                                   << QStringList{u"{folder}"_s};
-        QTest::newRow("nothing could open it") << u"{folder}"_s << u"refuse"_s << u"failed"_s << u"Erro ao abrir pasta"_s
-                                               << u"nenhum programa"_s << QStringList{u"{folder}"_s};
-        QTest::newRow("the attempt broke") << u"{folder}"_s << u"throw"_s << u"failed"_s << u"Erro ao abrir pasta"_s
-                                           << u"boom"_s << QStringList{u"{folder}"_s};
+        QTest::newRow("nothing could open it")
+            << u"{folder}"_s << u"refuse"_s << u"failed"_s << u"Erro ao abrir pasta"_s << u"nenhum programa"_s
+            << QStringList{u"{folder}"_s};
+        QTest::newRow("the attempt broke")
+            << u"{folder}"_s << u"throw"_s << u"failed"_s << u"Erro ao abrir pasta"_s << u"boom"_s
+            << QStringList{u"{folder}"_s};
     }
     void open_folder() {
         QFETCH(QString, value);
@@ -197,8 +217,10 @@ private Q_SLOTS:
     void without_an_opener_nothing_pretends_success() {
         QCOMPARE(member_text(actions::execute_open_url(u"https://example.com"_s, nullptr), u"message"_s),
                  u"Nao foi possivel abrir site"_s);
-        QCOMPARE(member_text(actions::execute_open_file(existing_file_, nullptr), u"message"_s), u"Erro ao abrir arquivo"_s);
-        QCOMPARE(member_text(actions::execute_open_folder(existing_folder_, nullptr), u"status"_s), u"failed"_s);
+        QCOMPARE(member_text(actions::execute_open_file(existing_file_, nullptr), u"message"_s),
+                 u"Erro ao abrir arquivo"_s);
+        QCOMPARE(member_text(actions::execute_open_folder(existing_folder_, nullptr), u"status"_s),
+                 u"failed"_s);
     }
 
     void wait_data() {
@@ -224,8 +246,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, slept_ms);
         int slept = -1;
-        const OrderedJson result =
-            actions::execute_wait(value, [&slept](std::chrono::milliseconds duration) { slept = int(duration.count()); });
+        const OrderedJson result = actions::execute_wait(
+            value, [&slept](std::chrono::milliseconds duration) { slept = int(duration.count()); });
         QCOMPARE(member_text(result, u"status"_s), status);
         QCOMPARE(member_text(result, u"message"_s), message);
         QCOMPARE(slept, slept_ms);
@@ -240,9 +262,8 @@ private Q_SLOTS:
     }
 
     void broken_sleep_fails() {
-        const OrderedJson result = actions::execute_wait(u"10"_s, [](std::chrono::milliseconds) {
-            throw std::runtime_error("relogio quebrado");
-        });
+        const OrderedJson result = actions::execute_wait(
+            u"10"_s, [](std::chrono::milliseconds) { throw std::runtime_error("relogio quebrado"); });
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);
         QCOMPARE(member_text(result, u"message"_s), u"Erro ao aguardar"_s);
         QCOMPARE(member_text(result, u"error"_s), u"relogio quebrado"_s);
@@ -253,16 +274,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("extra_key");
         QTest::addColumn<QString>("extra_value");
-        QTest::newRow("open_program") << u"open_program"_s << uR"({"path": "/usr/bin/true"})"_s << QString() << QString();
-        QTest::newRow("system_action lock") << u"system_action"_s << u"lock"_s << u"system_action"_s << u"lock"_s;
+        QTest::newRow("open_program")
+            << u"open_program"_s << uR"({"path": "/usr/bin/true"})"_s << QString() << QString();
+        QTest::newRow("system_action lock")
+            << u"system_action"_s << u"lock"_s << u"system_action"_s << u"lock"_s;
     }
     void kinds_without_a_backend_fail_honestly() {
         QFETCH(QString, type);
         QFETCH(QString, value);
         QFETCH(QString, extra_key);
         QFETCH(QString, extra_value);
-        const OrderedJson result =
-            actions::execute_action(action(type, value), actions::PressContext{u"android"_s, true}, actions::ActionEnvironment{});
+        const OrderedJson result = actions::execute_action(
+            action(type, value), actions::PressContext{u"android"_s, true}, actions::ActionEnvironment{});
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);
         QCOMPARE(member_text(result, u"message"_s), u"Acao ainda nao disponivel neste computador: "_s + type);
         QVERIFY(!actions::is_success(result));
@@ -276,13 +299,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("system_action");
         const QString unavailable = u"Acao ainda nao disponivel neste computador: system_action"_s;
-        QTest::newRow("shutdown unconfirmed") << u"shutdown"_s << false << u"invalid"_s << u"Confirmação obrigatória"_s
-                                              << u"shutdown"_s;
-        QTest::newRow("logoff with spaces unconfirmed") << u"  logoff "_s << false << u"invalid"_s
-                                                        << u"Confirmação obrigatória"_s << u"logoff"_s;
-        QTest::newRow("shutdown confirmed") << u"shutdown"_s << true << u"failed"_s << unavailable << u"shutdown"_s;
-        QTest::newRow("lock needs no confirmation") << u"lock"_s << false << u"failed"_s << unavailable << u"lock"_s;
-        QTest::newRow("unknown value") << u"reboot"_s << true << u"invalid"_s << u"Ação de sistema inválida"_s << u"reboot"_s;
+        QTest::newRow("shutdown unconfirmed")
+            << u"shutdown"_s << false << u"invalid"_s << u"Confirmação obrigatória"_s << u"shutdown"_s;
+        QTest::newRow("logoff with spaces unconfirmed")
+            << u"  logoff "_s << false << u"invalid"_s << u"Confirmação obrigatória"_s << u"logoff"_s;
+        QTest::newRow("shutdown confirmed")
+            << u"shutdown"_s << true << u"failed"_s << unavailable << u"shutdown"_s;
+        QTest::newRow("lock needs no confirmation")
+            << u"lock"_s << false << u"failed"_s << unavailable << u"lock"_s;
+        QTest::newRow("unknown value")
+            << u"reboot"_s << true << u"invalid"_s << u"Ação de sistema inválida"_s << u"reboot"_s;
     }
     void system_action_checks_before_running() {
         QFETCH(QString, value);
@@ -297,9 +323,9 @@ private Q_SLOTS:
     }
 
     void unknown_type_is_invalid() {
-        const OrderedJson result = actions::execute_action(action(u"format_disk"_s, u"c"_s),
-                                                           actions::PressContext{u"studio"_s, false},
-                                                           actions::ActionEnvironment{});
+        const OrderedJson result =
+            actions::execute_action(action(u"format_disk"_s, u"c"_s),
+                                    actions::PressContext{u"studio"_s, false}, actions::ActionEnvironment{});
         QCOMPARE(member_text(result, u"status"_s), u"invalid"_s);
         QCOMPARE(member_text(result, u"message"_s), u"Acao desconhecida"_s);
     }
@@ -325,12 +351,14 @@ private Q_SLOTS:
         const model::Action url = action(u"open_url"_s, u"https://example.com"_s);
         QTest::newRow("no actions") << QList<model::Action>{} << false;
         QTest::newRow("lock only") << QList<model::Action>{action(u"system_action"_s, u"lock"_s)} << false;
-        QTest::newRow("shutdown first") << QList<model::Action>{action(u"system_action"_s, u"shutdown"_s), url} << true;
-        QTest::newRow("logoff after another action") << QList<model::Action>{url, action(u"system_action"_s, u" logoff "_s)}
-                                                     << true;
-        QTest::newRow("invalid system value") << QList<model::Action>{action(u"system_action"_s, u"reboot"_s)} << false;
-        QTest::newRow("shutdown text in another kind") << QList<model::Action>{action(u"insert_text"_s, u"shutdown"_s)}
-                                                       << false;
+        QTest::newRow("shutdown first")
+            << QList<model::Action>{action(u"system_action"_s, u"shutdown"_s), url} << true;
+        QTest::newRow("logoff after another action")
+            << QList<model::Action>{url, action(u"system_action"_s, u" logoff "_s)} << true;
+        QTest::newRow("invalid system value")
+            << QList<model::Action>{action(u"system_action"_s, u"reboot"_s)} << false;
+        QTest::newRow("shutdown text in another kind")
+            << QList<model::Action>{action(u"insert_text"_s, u"shutdown"_s)} << false;
         model::Action no_value;
         no_value.type = u"system_action"_s;
         QTest::newRow("system action without value") << QList<model::Action>{no_value, url} << false;

@@ -32,18 +32,21 @@ private Q_SLOTS:
         QTest::addColumn<OrderedJson>("record");
         QTest::addColumn<QString>("json");
 
-        QTest::newRow("success without message") << actions::success()
-                                                 << uR"({"status":"success","message":"","error":null})"_s;
+        QTest::newRow("success without message")
+            << actions::success() << uR"({"status":"success","message":"","error":null})"_s;
         QTest::newRow("success with extras after error")
-            << actions::success(u"Site aberto"_s, extras({{u"obs_action"_s, u"toggle_stream"_s}, {u"n"_s, 3}}))
+            << actions::success(u"Site aberto"_s,
+                                extras({{u"obs_action"_s, u"toggle_stream"_s}, {u"n"_s, 3}}))
             << uR"({"status":"success","message":"Site aberto","error":null,"obs_action":"toggle_stream","n":3})"_s;
-        QTest::newRow("failed without error") << actions::failed(u"Nao foi possivel abrir site"_s)
-                                              << uR"({"status":"failed","message":"Nao foi possivel abrir site","error":null})"_s;
+        QTest::newRow("failed without error")
+            << actions::failed(u"Nao foi possivel abrir site"_s)
+            << uR"({"status":"failed","message":"Nao foi possivel abrir site","error":null})"_s;
         QTest::newRow("failed with error text")
             << actions::failed(u"Erro ao abrir arquivo"_s, u"sem permissão"_s)
             << uR"({"status":"failed","message":"Erro ao abrir arquivo","error":"sem permissão"})"_s;
         QTest::newRow("failed with an empty error text keeps it")
-            << actions::failed(u"Erro ao aguardar"_s, QString()) << uR"({"status":"failed","message":"Erro ao aguardar","error":""})"_s;
+            << actions::failed(u"Erro ao aguardar"_s, QString())
+            << uR"({"status":"failed","message":"Erro ao aguardar","error":""})"_s;
         QTest::newRow("invalid with button id")
             << actions::invalid(u"Nenhuma acao encontrada"_s, extras({{u"button_id"_s, qint64(42)}}))
             << uR"({"status":"invalid","message":"Nenhuma acao encontrada","error":null,"button_id":42})"_s;
@@ -96,9 +99,11 @@ private Q_SLOTS:
         action.type = u"open_url"_s;
         action.value = u"https://example.com"_s;
         action.position = 3;
-        const OrderedJson entry = actions::action_result_entry(action, actions::failed(u"Erro ao abrir site"_s, u"boom"_s));
-        QCOMPARE(serialized(entry),
-                 uR"({"action_id":77,"action_type":"open_url","position":3,"status":"failed","message":"Erro ao abrir site","error":"boom"})"_s);
+        const OrderedJson entry =
+            actions::action_result_entry(action, actions::failed(u"Erro ao abrir site"_s, u"boom"_s));
+        QCOMPARE(
+            serialized(entry),
+            uR"({"action_id":77,"action_type":"open_url","position":3,"status":"failed","message":"Erro ao abrir site","error":"boom"})"_s);
     }
 
     void button_status_rule_data() {
@@ -107,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("all success") << QStringList{u"success"_s, u"success"_s} << u"success"_s;
         QTest::newRow("one failed") << QStringList{u"success"_s, u"failed"_s, u"success"_s} << u"failed"_s;
         QTest::newRow("invalid then success") << QStringList{u"invalid"_s, u"success"_s} << u"invalid"_s;
-        QTest::newRow("failed then invalid") << QStringList{u"success"_s, u"failed"_s, u"invalid"_s} << u"failed"_s;
+        QTest::newRow("failed then invalid")
+            << QStringList{u"success"_s, u"failed"_s, u"invalid"_s} << u"failed"_s;
         QTest::newRow("invalid then failed") << QStringList{u"invalid"_s, u"failed"_s} << u"failed"_s;
         QTest::newRow("single invalid") << QStringList{u"invalid"_s} << u"invalid"_s;
     }
@@ -117,7 +123,8 @@ private Q_SLOTS:
         QList<OrderedJson> entries;
         for (const QString& status : statuses) entries.append(record_with_status(status));
         QCOMPARE(actions::button_status(entries), expected);
-        QCOMPARE(actions::button_result(5, entries).value(u"message"_s).to_string(), actions::result_message(expected));
+        QCOMPARE(actions::button_result(5, entries).value(u"message"_s).to_string(),
+                 actions::result_message(expected));
     }
 
     void button_result_members_in_order() {
@@ -125,19 +132,23 @@ private Q_SLOTS:
         first.id = 10;
         first.type = u"wait"_s;
         first.position = 1;
-        const QList<OrderedJson> entries{actions::action_result_entry(first, actions::success(u"Espera concluida"_s))};
-        QCOMPARE(serialized(actions::button_result(9, entries)),
-                 uR"({"status":"success","button_id":9,"message":"Botao executado","actions":[)"_s
-                     uR"({"action_id":10,"action_type":"wait","position":1,"status":"success","message":"Espera concluida","error":null}]})"_s);
+        const QList<OrderedJson> entries{
+            actions::action_result_entry(first, actions::success(u"Espera concluida"_s))};
+        QCOMPARE(
+            serialized(actions::button_result(9, entries)),
+            uR"({"status":"success","button_id":9,"message":"Botao executado","actions":[)"_s
+            uR"({"action_id":10,"action_type":"wait","position":1,"status":"success","message":"Espera concluida","error":null}]})"_s);
     }
 
     void button_results_without_actions() {
         QCOMPARE(serialized(actions::button_result(9, {})),
                  uR"({"status":"invalid","message":"Nenhuma acao valida","error":null,"button_id":9})"_s);
-        QCOMPARE(serialized(actions::nothing_to_run_result(-1)),
-                 uR"({"status":"invalid","message":"Nenhuma acao encontrada","error":null,"button_id":-1})"_s);
-        QCOMPARE(serialized(actions::execution_error_result(3, u"database is locked"_s)),
-                 uR"({"status":"failed","message":"Falha ao executar botao","error":"database is locked","button_id":3})"_s);
+        QCOMPARE(
+            serialized(actions::nothing_to_run_result(-1)),
+            uR"({"status":"invalid","message":"Nenhuma acao encontrada","error":null,"button_id":-1})"_s);
+        QCOMPARE(
+            serialized(actions::execution_error_result(3, u"database is locked"_s)),
+            uR"({"status":"failed","message":"Falha ao executar botao","error":"database is locked","button_id":3})"_s);
     }
 };
 

@@ -50,7 +50,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        if (const std::optional<QString> missing = PulseTestServer::missing_programs()) QSKIP(qPrintable(*missing));
+        if (const std::optional<QString> missing = PulseTestServer::missing_programs())
+            QSKIP(qPrintable(*missing));
     }
 
     void init() {
@@ -59,7 +60,8 @@ private Q_SLOTS:
         server_ = std::make_unique<PulseTestServer>();
         QString error;
         // The speakers are the default, though their name sorts last.
-        QVERIFY2(server_->start({{SPEAKERS, u"Zumbido   Alto-falantes"_s}, {HEADSET, u"Fone de ouvido"_s}}, &error),
+        QVERIFY2(server_->start({{SPEAKERS, u"Zumbido   Alto-falantes"_s}, {HEADSET, u"Fone de ouvido"_s}},
+                                &error),
                  qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(server_->ready() || !server_->running(), 10000);
         QVERIFY2(server_->running(), qPrintable(server_->output()));
@@ -84,8 +86,8 @@ private Q_SLOTS:
     }
 
     void a_stored_device_found_again_by_its_name() {
-        const OrderedJson result =
-            press(nuvero::model::build_set_audio_output_action(u"usb-before-reinstall"_s, u"FONE DE OUVIDO"_s));
+        const OrderedJson result = press(
+            nuvero::model::build_set_audio_output_action(u"usb-before-reinstall"_s, u"FONE DE OUVIDO"_s));
         QCOMPARE(message_of(result), u"Saída de áudio alterada"_s);
         QCOMPARE(PulseTestServer::pactl({u"get-default-sink"_s}), HEADSET);
     }

@@ -49,7 +49,8 @@ QList<AudioEndpoint> usual_endpoints() {
 
 QStringList set_default_arguments(const FakeAudioEndpoints& endpoints) {
     QStringList ids;
-    for (const FakeAudioEndpoints::Call& call : endpoints.calls_of(Operation::SetDefaultOutput)) ids.append(call.argument);
+    for (const FakeAudioEndpoints::Call& call : endpoints.calls_of(Operation::SetDefaultOutput))
+        ids.append(call.argument);
     return ids;
 }
 
@@ -163,17 +164,18 @@ private Q_SLOTS:
         const QString none;
         QTest::newRow("by id whatever the name says")
             << u"alsa_output.hdmi"_s << u"Fone USB"_s << u"alsa_output.hdmi"_s << u"id"_s << none;
-        QTest::newRow("id with spaces around") << u"  alsa_output.hdmi "_s << QString() << u"alsa_output.hdmi"_s
-                                               << u"id"_s << none;
-        QTest::newRow("new id, same name") << u"old-id"_s << u"Fone USB"_s << u"alsa_output.usb-headset"_s
-                                           << u"name"_s << none;
+        QTest::newRow("id with spaces around")
+            << u"  alsa_output.hdmi "_s << QString() << u"alsa_output.hdmi"_s << u"id"_s << none;
+        QTest::newRow("new id, same name")
+            << u"old-id"_s << u"Fone USB"_s << u"alsa_output.usb-headset"_s << u"name"_s << none;
         QTest::newRow("name in other letter case, spaces around")
             << u"old-id"_s << u"  monitor hdmi "_s << u"alsa_output.hdmi"_s << u"name"_s << none;
-        QTest::newRow("id is case-sensitive") << u"ALSA_OUTPUT.HDMI"_s << QString() << none << none
-                                              << u"dispositivo indisponivel"_s;
-        QTest::newRow("unknown id, no name") << u"old-id"_s << QString() << none << none << u"dispositivo indisponivel"_s;
-        QTest::newRow("unknown id and name") << u"old-id"_s << u"Caixa Bluetooth"_s << none << none
-                                             << u"dispositivo indisponivel"_s;
+        QTest::newRow("id is case-sensitive")
+            << u"ALSA_OUTPUT.HDMI"_s << QString() << none << none << u"dispositivo indisponivel"_s;
+        QTest::newRow("unknown id, no name")
+            << u"old-id"_s << QString() << none << none << u"dispositivo indisponivel"_s;
+        QTest::newRow("unknown id and name")
+            << u"old-id"_s << u"Caixa Bluetooth"_s << none << none << u"dispositivo indisponivel"_s;
         QTest::newRow("empty id") << QString() << u"Fone USB"_s << none << none << u"device_id vazio"_s;
         QTest::newRow("blank id") << u"   "_s << u"Fone USB"_s << none << none << u"device_id vazio"_s;
     }
@@ -195,22 +197,24 @@ private Q_SLOTS:
     }
 
     void a_name_borne_by_two_devices_does_not_resolve() {
-        const QList<AudioOutputDevice> devices{{u"one"_s, u"Fone USB"_s, false}, {u"two"_s, u"fone usb"_s, false}};
+        const QList<AudioOutputDevice> devices{{u"one"_s, u"Fone USB"_s, false},
+                                               {u"two"_s, u"fone usb"_s, false}};
         QVERIFY_THROWS_EXCEPTION(AudioDeviceUnavailableError,
                                  actions::resolve_audio_output_device(u"gone"_s, u"Fone USB"_s, devices));
         // The identifier still wins when it matches.
-        QCOMPARE(actions::resolve_audio_output_device(u"two"_s, u"Fone USB"_s, devices).device.device_id, u"two"_s);
+        QCOMPARE(actions::resolve_audio_output_device(u"two"_s, u"Fone USB"_s, devices).device.device_id,
+                 u"two"_s);
     }
 
     void an_empty_id_is_refused_before_asking_the_system() {
-        QVERIFY_THROWS_EXCEPTION(AudioDeviceUnavailableError,
-                                 actions::resolve_audio_output_device(u" "_s, u"Fone USB"_s, endpoints_.get()));
+        QVERIFY_THROWS_EXCEPTION(AudioDeviceUnavailableError, actions::resolve_audio_output_device(
+                                                                  u" "_s, u"Fone USB"_s, endpoints_.get()));
         QVERIFY(endpoints_->calls().isEmpty());
     }
 
     void switching_by_name_uses_the_identifier_listed_now() {
-        const actions::AudioOutputChangeResult result =
-            actions::set_default_audio_output(u"usb-headset-before-reinstall"_s, u"Fone USB"_s, endpoints_.get());
+        const actions::AudioOutputChangeResult result = actions::set_default_audio_output(
+            u"usb-headset-before-reinstall"_s, u"Fone USB"_s, endpoints_.get());
         QCOMPARE(result.resolved_by, u"name"_s);
         QCOMPARE(set_default_arguments(*endpoints_), QStringList{u"alsa_output.usb-headset"_s});
         QVERIFY(result.device.is_default);
@@ -225,8 +229,8 @@ private Q_SLOTS:
             QCOMPARE(error.message(), u"lista quebrada"_s);
         }
         endpoints_->script(Operation::SetDefaultOutput, u"recusado"_s);
-        QVERIFY_THROWS_EXCEPTION(AudioDeviceSystemError,
-                                 actions::set_default_audio_output(u"alsa_output.hdmi"_s, {}, endpoints_.get()));
+        QVERIFY_THROWS_EXCEPTION(AudioDeviceSystemError, actions::set_default_audio_output(
+                                                             u"alsa_output.hdmi"_s, {}, endpoints_.get()));
         QCOMPARE(endpoints_->current_default(), u"alsa_output.usb-headset"_s);
         QVERIFY_THROWS_EXCEPTION(AudioDeviceSystemError,
                                  actions::set_default_audio_output(u"alsa_output.hdmi"_s, {}, nullptr));
@@ -247,49 +251,52 @@ private Q_SLOTS:
         const QString system_error = u"[AUDIO_OUTPUT] CHANGE_FAILED reason=system_error"_s;
 
         QTest::newRow("by id") << value_of(u"alsa_output.hdmi"_s, u"Monitor HDMI"_s) << as_is << u"success"_s
-                               << u"Saída de áudio alterada"_s << NO_ERROR << QStringList{u"alsa_output.hdmi"_s}
+                               << u"Saída de áudio alterada"_s << NO_ERROR
+                               << QStringList{u"alsa_output.hdmi"_s}
                                << QStringList{requested, u"[AUDIO_OUTPUT] RESOLVED_BY=id"_s, ok};
         QTest::newRow("by name after a reinstall")
-            << value_of(u"old-hdmi"_s, u"Monitor HDMI"_s) << as_is << u"success"_s << u"Saída de áudio alterada"_s
-            << NO_ERROR << QStringList{u"alsa_output.hdmi"_s}
+            << value_of(u"old-hdmi"_s, u"Monitor HDMI"_s) << as_is << u"success"_s
+            << u"Saída de áudio alterada"_s << NO_ERROR << QStringList{u"alsa_output.hdmi"_s}
             << QStringList{requested, u"[AUDIO_OUTPUT] RESOLVED_BY=name"_s, ok};
-        QTest::newRow("without display_name") << uR"({"device_id": "alsa_output.analog"})"_s << as_is << u"success"_s
-                                              << u"Saída de áudio alterada"_s << NO_ERROR
-                                              << QStringList{u"alsa_output.analog"_s}
-                                              << QStringList{requested, u"[AUDIO_OUTPUT] RESOLVED_BY=id"_s, ok};
+        QTest::newRow("without display_name")
+            << uR"({"device_id": "alsa_output.analog"})"_s << as_is << u"success"_s
+            << u"Saída de áudio alterada"_s << NO_ERROR << QStringList{u"alsa_output.analog"_s}
+            << QStringList{requested, u"[AUDIO_OUTPUT] RESOLVED_BY=id"_s, ok};
         QTest::newRow("device gone") << value_of(u"old-id"_s, u"Caixa Bluetooth"_s) << as_is << u"failed"_s
                                      << NOT_AVAILABLE << NO_ERROR << QStringList{}
                                      << QStringList{requested, not_available};
         QTest::newRow("name borne by two devices")
-            << value_of(u"old-id"_s, u"Gêmeo"_s)
-            << Prepare([](FakeAudioEndpoints& endpoints) {
+            << value_of(u"old-id"_s, u"Gêmeo"_s) << Prepare([](FakeAudioEndpoints& endpoints) {
                    endpoints.set_outputs({{u"a"_s, u"Gêmeo"_s, false}, {u"b"_s, u"GÊMEO"_s, false}}, u"a"_s);
                })
-            << u"failed"_s << NOT_AVAILABLE << NO_ERROR << QStringList{} << QStringList{requested, not_available};
-        QTest::newRow("not JSON") << u"alsa_output.hdmi"_s << as_is << u"invalid"_s << NOT_AVAILABLE << NO_ERROR
-                                  << QStringList{} << QStringList{requested, not_available};
+            << u"failed"_s << NOT_AVAILABLE << NO_ERROR << QStringList{}
+            << QStringList{requested, not_available};
+        QTest::newRow("not JSON") << u"alsa_output.hdmi"_s << as_is << u"invalid"_s << NOT_AVAILABLE
+                                  << NO_ERROR << QStringList{} << QStringList{requested, not_available};
         QTest::newRow("JSON list") << uR"(["alsa_output.hdmi"])"_s << as_is << u"invalid"_s << NOT_AVAILABLE
                                    << NO_ERROR << QStringList{} << QStringList{requested, not_available};
-        QTest::newRow("blank device_id") << value_of(u"   "_s, u"Monitor HDMI"_s) << as_is << u"invalid"_s
-                                         << NOT_AVAILABLE << NO_ERROR << QStringList{}
-                                         << QStringList{requested, not_available};
-        QTest::newRow("device_id not a string") << uR"({"device_id": 7, "display_name": "x"})"_s << as_is
-                                                << u"invalid"_s << NOT_AVAILABLE << NO_ERROR << QStringList{}
-                                                << QStringList{requested, not_available};
-        QTest::newRow("display_name null") << uR"({"device_id": "alsa_output.hdmi", "display_name": null})"_s
-                                           << as_is << u"invalid"_s << NOT_AVAILABLE << NO_ERROR << QStringList{}
-                                           << QStringList{requested, not_available};
+        QTest::newRow("blank device_id")
+            << value_of(u"   "_s, u"Monitor HDMI"_s) << as_is << u"invalid"_s << NOT_AVAILABLE << NO_ERROR
+            << QStringList{} << QStringList{requested, not_available};
+        QTest::newRow("device_id not a string")
+            << uR"({"device_id": 7, "display_name": "x"})"_s << as_is << u"invalid"_s << NOT_AVAILABLE
+            << NO_ERROR << QStringList{} << QStringList{requested, not_available};
+        QTest::newRow("display_name null")
+            << uR"({"device_id": "alsa_output.hdmi", "display_name": null})"_s << as_is << u"invalid"_s
+            << NOT_AVAILABLE << NO_ERROR << QStringList{} << QStringList{requested, not_available};
         QTest::newRow("listing fails")
             << value_of(u"alsa_output.hdmi"_s, u"Monitor HDMI"_s)
             << Prepare([](FakeAudioEndpoints& endpoints) {
-                   endpoints.script(Operation::ListOutputs, u"servidor de audio indisponivel: Connection refused"_s);
+                   endpoints.script(Operation::ListOutputs,
+                                    u"servidor de audio indisponivel: Connection refused"_s);
                })
-            << u"failed"_s << NOT_CHANGED << u"servidor de audio indisponivel: Connection refused"_s << QStringList{}
-            << QStringList{requested, system_error};
+            << u"failed"_s << NOT_CHANGED << u"servidor de audio indisponivel: Connection refused"_s
+            << QStringList{} << QStringList{requested, system_error};
         QTest::newRow("switch refused")
             << value_of(u"alsa_output.hdmi"_s, u"Monitor HDMI"_s)
             << Prepare([](FakeAudioEndpoints& endpoints) {
-                   endpoints.script(Operation::SetDefaultOutput, u"o servidor de audio nao respondeu a tempo"_s);
+                   endpoints.script(Operation::SetDefaultOutput,
+                                    u"o servidor de audio nao respondeu a tempo"_s);
                })
             << u"failed"_s << NOT_CHANGED << u"o servidor de audio nao respondeu a tempo"_s
             << QStringList{u"alsa_output.hdmi"_s} << QStringList{requested, system_error};
@@ -320,8 +327,8 @@ private Q_SLOTS:
     }
 
     void without_an_audio_backend_the_switch_fails_as_a_system_error() {
-        const OrderedJson result =
-            actions::execute_set_audio_output(value_of(u"alsa_output.hdmi"_s, {}), actions::ActionEnvironment{});
+        const OrderedJson result = actions::execute_set_audio_output(value_of(u"alsa_output.hdmi"_s, {}),
+                                                                     actions::ActionEnvironment{});
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);
         QCOMPARE(member_text(result, u"message"_s), NOT_CHANGED);
         QCOMPARE(member_text(result, u"error"_s), u"dispositivos de audio indisponiveis neste computador"_s);

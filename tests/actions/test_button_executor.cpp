@@ -66,7 +66,8 @@ private:
     std::unique_ptr<ButtonBench> bench_;
     std::shared_ptr<FakeOpener> opener_;
 
-    OrderedJson press_and_wait(qint64 button_id, const QString& source = u"studio"_s, bool confirmed = false) {
+    OrderedJson press_and_wait(qint64 button_id, const QString& source = u"studio"_s,
+                               bool confirmed = false) {
         ResultCollector collector;
         actions::execute_button(button_id, collector.callback(), source, confirmed);
         [&] { QTRY_COMPARE_WITH_TIMEOUT(collector.count(), 1, RESULT_TIMEOUT_MS); }();
@@ -93,31 +94,35 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("entries");  // empty: no "actions" member
         QTest::addColumn<QStringList>("opened");
 
-        QTest::newRow("all success")
-            << u"Tudo"_s << QStringList{u"open_url|https://example.com"_s, u"open_folder|{folder}"_s, u"wait|5"_s}
-            << QStringList{} << u"success"_s << u"Botao executado"_s
-            << QStringList{u"success"_s, u"success"_s, u"success"_s}
-            << QStringList{u"https://example.com"_s, u"{folder}"_s};
-        QTest::newRow("one failed")
-            << u"Um falha"_s << QStringList{u"open_url|https://a.example"_s, u"open_url|https://b.example"_s}
-            << QStringList{u"refuse"_s} << u"failed"_s << u"Falha ao executar botao"_s
-            << QStringList{u"failed"_s, u"success"_s} << QStringList{u"https://a.example"_s, u"https://b.example"_s};
+        QTest::newRow("all success") << u"Tudo"_s
+                                     << QStringList{u"open_url|https://example.com"_s,
+                                                    u"open_folder|{folder}"_s, u"wait|5"_s}
+                                     << QStringList{} << u"success"_s << u"Botao executado"_s
+                                     << QStringList{u"success"_s, u"success"_s, u"success"_s}
+                                     << QStringList{u"https://example.com"_s, u"{folder}"_s};
+        QTest::newRow("one failed") << u"Um falha"_s
+                                    << QStringList{u"open_url|https://a.example"_s,
+                                                   u"open_url|https://b.example"_s}
+                                    << QStringList{u"refuse"_s} << u"failed"_s << u"Falha ao executar botao"_s
+                                    << QStringList{u"failed"_s, u"success"_s}
+                                    << QStringList{u"https://a.example"_s, u"https://b.example"_s};
         QTest::newRow("invalid then success")
             << u"Pasta sumiu"_s << QStringList{u"open_folder|{missing}"_s, u"open_url|https://example.com"_s}
             << QStringList{} << u"invalid"_s << u"Botao invalido"_s << QStringList{u"invalid"_s, u"success"_s}
             << QStringList{u"https://example.com"_s};
         QTest::newRow("failed then invalid")
             << u"Misto"_s
-            << QStringList{u"open_url|https://a.example"_s, u"open_url|https://b.example"_s, u"open_file|{missing}"_s}
+            << QStringList{u"open_url|https://a.example"_s, u"open_url|https://b.example"_s,
+                           u"open_file|{missing}"_s}
             << QStringList{u"open"_s, u"throw"_s} << u"failed"_s << u"Falha ao executar botao"_s
             << QStringList{u"success"_s, u"failed"_s, u"invalid"_s}
             << QStringList{u"https://a.example"_s, u"https://b.example"_s};
-        QTest::newRow("only invalid actions") << u"Sem acao"_s << QStringList{u"wait|0"_s, u"open_url|   "_s}
-                                              << QStringList{} << u"invalid"_s << u"Nenhuma acao encontrada"_s
-                                              << QStringList{} << QStringList{};
-        QTest::newRow("valid actions but no name") << u"   "_s << QStringList{u"open_url|https://example.com"_s}
-                                                   << QStringList{} << u"invalid"_s << u"Nenhuma acao encontrada"_s
-                                                   << QStringList{} << QStringList{};
+        QTest::newRow("only invalid actions")
+            << u"Sem acao"_s << QStringList{u"wait|0"_s, u"open_url|   "_s} << QStringList{} << u"invalid"_s
+            << u"Nenhuma acao encontrada"_s << QStringList{} << QStringList{};
+        QTest::newRow("valid actions but no name")
+            << u"   "_s << QStringList{u"open_url|https://example.com"_s} << QStringList{} << u"invalid"_s
+            << u"Nenhuma acao encontrada"_s << QStringList{} << QStringList{};
         QTest::newRow("empty slot") << QString() << QStringList{} << QStringList{} << u"invalid"_s
                                     << u"Nenhuma acao encontrada"_s << QStringList{} << QStringList{};
         QTest::newRow("missing button") << u"<missing>"_s << QStringList{} << QStringList{} << u"invalid"_s
@@ -147,9 +152,10 @@ private Q_SLOTS:
             if (step == u"throw"_s) opener_->script(FakeOpener::Behaviour::Throw, u"boom"_s);
             if (step == u"open"_s) opener_->script(FakeOpener::Behaviour::Open);
         }
-        const qint64 button_id = name == u"<missing>"_s
-                                     ? 999999
-                                     : bench_->add_button(name.isNull() ? std::nullopt : std::optional(name), stored);
+        const qint64 button_id =
+            name == u"<missing>"_s
+                ? 999999
+                : bench_->add_button(name.isNull() ? std::nullopt : std::optional(name), stored);
 
         const OrderedJson result = press_and_wait(button_id);
         QCOMPARE(member_text(result, u"status"_s), status);
@@ -166,34 +172,38 @@ private Q_SLOTS:
 
     void button_result_has_the_documented_shape() {
         const QString missing = QDir(bench_->home()).filePath(u"apagada"_s);
-        const qint64 button_id = bench_->add_button(
-            u"Forma"_s, {action(u"open_folder"_s, missing), action(u"wait"_s, u"abc"_s), action(u"open_url"_s, u"https://x.example"_s)});
+        const qint64 button_id =
+            bench_->add_button(u"Forma"_s, {action(u"open_folder"_s, missing), action(u"wait"_s, u"abc"_s),
+                                            action(u"open_url"_s, u"https://x.example"_s)});
         const QList<model::Action> stored = nuvero::store::get_actions_for_button(button_id);
         QCOMPARE(stored.size(), 3);
 
         const OrderedJson result = press_and_wait(button_id);
-        QCOMPARE(serialized(result),
-                 uR"({"status":"invalid","button_id":%1,"message":"Botao invalido","actions":[)"_s
-                     uR"({"action_id":%2,"action_type":"open_folder","position":1,"status":"invalid",)"_s
-                     uR"("message":"A pasta não foi encontrada neste computador.","error":null},)"_s
-                     uR"({"action_id":%3,"action_type":"open_url","position":3,"status":"success","message":"Site aberto","error":null}]})"_s
-                         .arg(button_id)
-                         .arg(stored.at(0).id)
-                         .arg(stored.at(2).id));
+        QCOMPARE(
+            serialized(result),
+            uR"({"status":"invalid","button_id":%1,"message":"Botao invalido","actions":[)"_s
+            uR"({"action_id":%2,"action_type":"open_folder","position":1,"status":"invalid",)"_s
+            uR"("message":"A pasta não foi encontrada neste computador.","error":null},)"_s
+            uR"({"action_id":%3,"action_type":"open_url","position":3,"status":"success","message":"Site aberto","error":null}]})"_s
+                .arg(button_id)
+                .arg(stored.at(0).id)
+                .arg(stored.at(2).id));
     }
 
     void every_action_runs_after_a_failure() {
         opener_->script(FakeOpener::Behaviour::Throw, u"boom"_s);
         opener_->script(FakeOpener::Behaviour::Refuse, u"sem navegador"_s);
         const qint64 button_id = bench_->add_button(
-            u"Tres"_s, {action(u"open_url"_s, u"https://1.example"_s), action(u"open_file"_s, u"/nao/existe.txt"_s),
-                        action(u"open_url"_s, u"https://2.example"_s), action(u"open_url"_s, u"https://3.example"_s)});
+            u"Tres"_s,
+            {action(u"open_url"_s, u"https://1.example"_s), action(u"open_file"_s, u"/nao/existe.txt"_s),
+             action(u"open_url"_s, u"https://2.example"_s), action(u"open_url"_s, u"https://3.example"_s)});
         const OrderedJson result = press_and_wait(button_id);
         QCOMPARE(entry_statuses(result), (QStringList{u"failed"_s, u"invalid"_s, u"failed"_s, u"success"_s}));
         const OrderedJson entries = result.value(u"actions"_s);
         QCOMPARE(member_text(entries.at(0), u"message"_s), u"Erro ao abrir site"_s);
         QCOMPARE(member_text(entries.at(0), u"error"_s), u"boom"_s);
-        QCOMPARE(member_text(entries.at(1), u"message"_s), u"O arquivo não foi encontrado neste computador."_s);
+        QCOMPARE(member_text(entries.at(1), u"message"_s),
+                 u"O arquivo não foi encontrado neste computador."_s);
         QCOMPARE(member_text(entries.at(2), u"message"_s), u"Nao foi possivel abrir site"_s);
         QCOMPARE(opener_->calls().size(), 3);
         QCOMPARE(member_text(result, u"status"_s), u"failed"_s);
@@ -215,8 +225,8 @@ private Q_SLOTS:
     void same_button_pressed_twice_runs_side_by_side() {
         auto gate = std::make_shared<Gate>();
         opener_ = actions::testing::install_fake_environment(gate->sleeper(gate));
-        const qint64 button_id =
-            bench_->add_button(u"Macro"_s, {action(u"wait"_s, u"500"_s), action(u"open_url"_s, u"https://example.com"_s)});
+        const qint64 button_id = bench_->add_button(
+            u"Macro"_s, {action(u"wait"_s, u"500"_s), action(u"open_url"_s, u"https://example.com"_s)});
         ResultCollector results;
         actions::execute_button(button_id, results.callback());
         actions::execute_button(button_id, results.callback());
@@ -232,13 +242,16 @@ private Q_SLOTS:
     void throwing_callback_is_logged_and_later_presses_work() {
         nuvero::testing::CapturedLog errors;
         QVERIFY(errors.started());
-        const qint64 button_id = bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
-        actions::execute_button(button_id, [](const OrderedJson&) { throw std::runtime_error("callback quebrado"); });
-        QTRY_COMPARE_WITH_TIMEOUT(errors.err({u"Erro no callback de execucao: callback quebrado"_s}).size(), 1,
-                                  RESULT_TIMEOUT_MS);
+        const qint64 button_id =
+            bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
+        actions::execute_button(button_id,
+                                [](const OrderedJson&) { throw std::runtime_error("callback quebrado"); });
+        QTRY_COMPARE_WITH_TIMEOUT(errors.err({u"Erro no callback de execucao: callback quebrado"_s}).size(),
+                                  1, RESULT_TIMEOUT_MS);
 
         actions::execute_button(button_id, [](const OrderedJson&) { throw 42; });
-        QTRY_COMPARE_WITH_TIMEOUT(errors.err({u"Erro no callback de execucao: "_s}).size(), 2, RESULT_TIMEOUT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.err({u"Erro no callback de execucao: "_s}).size(), 2,
+                                  RESULT_TIMEOUT_MS);
 
         const OrderedJson result = press_and_wait(button_id);
         QCOMPARE(member_text(result, u"status"_s), u"success"_s);
@@ -248,7 +261,8 @@ private Q_SLOTS:
     void unreadable_store_gives_a_failed_result() {
         nuvero::testing::CapturedLog errors;
         QVERIFY(errors.started());
-        const qint64 button_id = bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
+        const qint64 button_id =
+            bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
         {
             QFile database(nuvero::store::db_path());
             QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -277,8 +291,9 @@ private Q_SLOTS:
             QMutexLocker lock(&seen->mutex);
             seen->presses.append(types);
         });
-        const qint64 mixed = bench_->add_button(
-            u"Dois"_s, {action(u"open_url"_s, u"https://example.com"_s), action(u"wait"_s, u"0"_s), action(u"wait"_s, u"1"_s)});
+        const qint64 mixed =
+            bench_->add_button(u"Dois"_s, {action(u"open_url"_s, u"https://example.com"_s),
+                                           action(u"wait"_s, u"0"_s), action(u"wait"_s, u"1"_s)});
         const qint64 only_invalid = bench_->add_button(u"Nada"_s, {action(u"wait"_s, u"0"_s)});
 
         QCOMPARE(entry_statuses(press_and_wait(mixed)), (QStringList{u"success"_s, u"success"_s}));
@@ -290,18 +305,21 @@ private Q_SLOTS:
     void usage_hook_that_throws_does_not_fail_the_press() {
         opener_ = actions::testing::install_fake_environment(
             {}, [](const QList<model::Action>&) { throw std::runtime_error("estatisticas quebradas"); });
-        const qint64 button_id = bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
+        const qint64 button_id =
+            bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
         QCOMPARE(member_text(press_and_wait(button_id), u"status"_s), u"success"_s);
         QCOMPARE(opener_->calls().size(), 1);
     }
 
     void confirmation_flag_reaches_every_system_action() {
         const qint64 button_id = bench_->add_button(
-            u"Desligar"_s, {action(u"open_url"_s, u"https://example.com"_s), action(u"system_action"_s, u"shutdown"_s)});
+            u"Desligar"_s,
+            {action(u"open_url"_s, u"https://example.com"_s), action(u"system_action"_s, u"shutdown"_s)});
 
         const OrderedJson from_studio = press_and_wait(button_id, u"studio"_s, false);
         QCOMPARE(member_text(from_studio, u"status"_s), u"invalid"_s);
-        QCOMPARE(member_text(from_studio.value(u"actions"_s).at(1), u"message"_s), u"Confirmação obrigatória"_s);
+        QCOMPARE(member_text(from_studio.value(u"actions"_s).at(1), u"message"_s),
+                 u"Confirmação obrigatória"_s);
 
         const OrderedJson from_phone = press_and_wait(button_id, u"android"_s, true);
         QCOMPARE(member_text(from_phone.value(u"actions"_s).at(1), u"message"_s),
@@ -310,7 +328,8 @@ private Q_SLOTS:
     }
 
     void press_without_callback_still_runs() {
-        const qint64 button_id = bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
+        const qint64 button_id =
+            bench_->add_button(u"Site"_s, {action(u"open_url"_s, u"https://example.com"_s)});
         actions::execute_button(button_id);
         QTRY_COMPARE_WITH_TIMEOUT(opener_->calls().size(), 1, RESULT_TIMEOUT_MS);
     }

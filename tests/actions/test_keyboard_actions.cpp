@@ -53,7 +53,8 @@ void script(FakeKeyboard& keyboard, const QString& plan) {
     for (const QString& step : plan.split(u',', Qt::SkipEmptyParts)) {
         if (step == u"accept"_s) keyboard.script(Behaviour::Accept);
         if (step == u"fail"_s) keyboard.script(Behaviour::Fail, u"tecla recusada"_s);
-        if (step == u"unavailable"_s) keyboard.script(Behaviour::Unavailable, u"Nenhuma tela X11 disponivel: DISPLAY nao definido"_s);
+        if (step == u"unavailable"_s)
+            keyboard.script(Behaviour::Unavailable, u"Nenhuma tela X11 disponivel: DISPLAY nao definido"_s);
         if (step == u"throw"_s) keyboard.script(Behaviour::Throw, u"boom"_s);
     }
 }
@@ -103,20 +104,22 @@ private Q_SLOTS:
                                << QStringList{};
         QTest::newRow("blank") << u" \t\r\n \u3000"_s << QString() << u"invalid"_s << u"Texto vazio"_s
                                << u"<null>"_s << QStringList{};
-        QTest::newRow("exactly 1000") << QString(1000, u'x') << QString() << u"success"_s << u"Texto inserido"_s
-                                      << u"<null>"_s << QStringList{u"type:"_s + QString(1000, u'x')};
+        QTest::newRow("exactly 1000")
+            << QString(1000, u'x') << QString() << u"success"_s << u"Texto inserido"_s << u"<null>"_s
+            << QStringList{u"type:"_s + QString(1000, u'x')};
         QTest::newRow("1001") << QString(1001, u'x') << QString() << u"invalid"_s << u"Texto muito longo"_s
                               << u"<null>"_s << QStringList{};
         // 1000 characters outside the BMP are 2000 UTF-16 units but still within the limit.
         const QString faces = u"\U0001F600"_s.repeated(1000);
-        QTest::newRow("1000 emoji") << faces << QString() << u"success"_s << u"Texto inserido"_s << u"<null>"_s
-                                    << QStringList{u"type:"_s + faces};
+        QTest::newRow("1000 emoji") << faces << QString() << u"success"_s << u"Texto inserido"_s
+                                    << u"<null>"_s << QStringList{u"type:"_s + faces};
         QTest::newRow("1001 emoji") << faces + u"\U0001F600"_s << QString() << u"invalid"_s
                                     << u"Texto muito longo"_s << u"<null>"_s << QStringList{};
         QTest::newRow("refused") << u"abc"_s << u"fail"_s << u"failed"_s << u"Erro ao inserir texto"_s
                                  << u"tecla recusada"_s << QStringList{u"type:abc"_s};
         QTest::newRow("no x11 display")
-            << u"abc"_s << u"unavailable"_s << u"failed"_s << u"Nenhuma tela X11 disponivel para digitar texto"_s
+            << u"abc"_s << u"unavailable"_s << u"failed"_s
+            << u"Nenhuma tela X11 disponivel para digitar texto"_s
             << u"Nenhuma tela X11 disponivel: DISPLAY nao definido"_s << QStringList{u"type:abc"_s};
         QTest::newRow("backend throws") << u"abc"_s << u"throw"_s << u"failed"_s << u"Erro ao inserir texto"_s
                                         << u"boom"_s << QStringList{u"type:abc"_s};
@@ -172,25 +175,27 @@ private Q_SLOTS:
     void shortcut_presses_holds_and_releases_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("canonical json") << key_group({u"Ctrl"_s, u"Shift"_s, u"S"_s})
-                                        << QStringList{u"down:ctrl"_s, u"down:shift"_s, u"down:s"_s, u"wait:40"_s,
-                                                       u"up:s"_s, u"up:shift"_s, u"up:ctrl"_s};
+        QTest::newRow("canonical json")
+            << key_group({u"Ctrl"_s, u"Shift"_s, u"S"_s})
+            << QStringList{u"down:ctrl"_s, u"down:shift"_s, u"down:s"_s, u"wait:40"_s,
+                           u"up:s"_s,      u"up:shift"_s,   u"up:ctrl"_s};
         QTest::newRow("legacy text, modifiers reordered")
             << u"shift + ctrl + s"_s
             << QStringList{u"down:ctrl"_s, u"down:shift"_s, u"down:s"_s, u"wait:40"_s,
-                           u"up:s"_s, u"up:shift"_s, u"up:ctrl"_s};
+                           u"up:s"_s,      u"up:shift"_s,   u"up:ctrl"_s};
         QTest::newRow("named keys") << u"Alt+Page_Up"_s
-                                    << QStringList{u"down:alt"_s, u"down:pageup"_s, u"wait:40"_s, u"up:pageup"_s,
-                                                   u"up:alt"_s};
-        QTest::newRow("single function key") << u"f5"_s
-                                             << QStringList{u"down:f5"_s, u"wait:40"_s, u"up:f5"_s};
-        QTest::newRow("accented letter") << key_group({u"Win"_s, u"ç"_s})
-                                         << QStringList{u"down:win"_s, u"down:ç"_s, u"wait:40"_s, u"up:ç"_s,
-                                                        u"up:win"_s};
+                                    << QStringList{u"down:alt"_s, u"down:pageup"_s, u"wait:40"_s,
+                                                   u"up:pageup"_s, u"up:alt"_s};
+        QTest::newRow("single function key")
+            << u"f5"_s << QStringList{u"down:f5"_s, u"wait:40"_s, u"up:f5"_s};
+        QTest::newRow("accented letter")
+            << key_group({u"Win"_s, u"ç"_s})
+            << QStringList{u"down:win"_s, u"down:ç"_s, u"wait:40"_s, u"up:ç"_s, u"up:win"_s};
         QTest::newRow("five keys") << u"Ctrl+Shift+Alt+Win+K"_s
-                                   << QStringList{u"down:ctrl"_s, u"down:shift"_s, u"down:alt"_s, u"down:win"_s,
-                                                  u"down:k"_s, u"wait:40"_s, u"up:k"_s, u"up:win"_s, u"up:alt"_s,
-                                                  u"up:shift"_s, u"up:ctrl"_s};
+                                   << QStringList{u"down:ctrl"_s, u"down:shift"_s, u"down:alt"_s,
+                                                  u"down:win"_s,  u"down:k"_s,     u"wait:40"_s,
+                                                  u"up:k"_s,      u"up:win"_s,     u"up:alt"_s,
+                                                  u"up:shift"_s,  u"up:ctrl"_s};
     }
     void shortcut_presses_holds_and_releases() {
         QFETCH(QString, value);
@@ -237,14 +242,13 @@ private Q_SLOTS:
             << QStringList{u"down:ctrl"_s};
         QTest::newRow("second key throws")
             << u"accept,throw"_s << u"boom"_s << QStringList{u"down:ctrl"_s, u"down:alt"_s, u"up:ctrl"_s};
-        QTest::newRow("hold throws")
-            << u"accept,accept,accept,throw"_s << u"boom"_s
-            << QStringList{u"down:ctrl"_s, u"down:alt"_s, u"down:x"_s, u"wait:40"_s, u"up:x"_s, u"up:alt"_s,
-                           u"up:ctrl"_s};
+        QTest::newRow("hold throws") << u"accept,accept,accept,throw"_s << u"boom"_s
+                                     << QStringList{u"down:ctrl"_s, u"down:alt"_s, u"down:x"_s, u"wait:40"_s,
+                                                    u"up:x"_s,      u"up:alt"_s,   u"up:ctrl"_s};
         QTest::newRow("a release refused, the others still run")
             << u"accept,accept,accept,accept,accept,fail"_s << u"tecla recusada"_s
-            << QStringList{u"down:ctrl"_s, u"down:alt"_s, u"down:x"_s, u"wait:40"_s, u"up:x"_s, u"up:alt"_s,
-                           u"up:ctrl"_s};
+            << QStringList{u"down:ctrl"_s, u"down:alt"_s, u"down:x"_s, u"wait:40"_s,
+                           u"up:x"_s,      u"up:alt"_s,   u"up:ctrl"_s};
     }
     void shortcut_failures_release_pressed_keys() {
         QFETCH(QString, plan);
@@ -269,8 +273,8 @@ private Q_SLOTS:
         const std::optional<QString> error = actions::execute_key_group(
             {u"Ctrl"_s, u"Enter"_s}, *bench.keyboard, bench.environment.sleep, milliseconds(250));
         QVERIFY(!error);
-        QCOMPARE(bench.events(), (QStringList{u"down:ctrl"_s, u"down:enter"_s, u"wait:250"_s, u"up:enter"_s,
-                                              u"up:ctrl"_s}));
+        QCOMPARE(bench.events(),
+                 (QStringList{u"down:ctrl"_s, u"down:enter"_s, u"wait:250"_s, u"up:enter"_s, u"up:ctrl"_s}));
     }
 
     void shortcut_without_keyboard_fails() {
@@ -299,10 +303,10 @@ private Q_SLOTS:
         QCOMPARE(member_text(result, u"status"_s), u"success"_s);
         QCOMPARE(result.value(u"actions"_s).size(), 6);
         QCOMPARE(bench.events(),
-                 (QStringList{u"down:ctrl"_s, u"down:c"_s, u"wait:40"_s, u"up:c"_s, u"up:ctrl"_s, u"wait:500"_s,
-                              u"down:alt"_s, u"down:tab"_s, u"wait:40"_s, u"up:tab"_s, u"up:alt"_s, u"wait:1"_s,
-                              u"down:ctrl"_s, u"down:v"_s, u"wait:40"_s, u"up:v"_s, u"up:ctrl"_s,
-                              u"type:ok\r"_s}));
+                 (QStringList{u"down:ctrl"_s, u"down:c"_s, u"wait:40"_s, u"up:c"_s, u"up:ctrl"_s,
+                              u"wait:500"_s, u"down:alt"_s, u"down:tab"_s, u"wait:40"_s, u"up:tab"_s,
+                              u"up:alt"_s, u"wait:1"_s, u"down:ctrl"_s, u"down:v"_s, u"wait:40"_s, u"up:v"_s,
+                              u"up:ctrl"_s, u"type:ok\r"_s}));
     }
 
     // A failed step does not stop the macro: the next group still plays and the button reports failed.
@@ -374,9 +378,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("plan");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("press refused") << u"fail"_s << u"tecla recusada"_s
-                                       << QStringList{u"down:XF86AudioPlay"_s};
-        QTest::newRow("no display") << u"unavailable"_s << u"Nenhuma tela X11 disponivel: DISPLAY nao definido"_s
+        QTest::newRow("press refused")
+            << u"fail"_s << u"tecla recusada"_s << QStringList{u"down:XF86AudioPlay"_s};
+        QTest::newRow("no display") << u"unavailable"_s
+                                    << u"Nenhuma tela X11 disponivel: DISPLAY nao definido"_s
                                     << QStringList{u"down:XF86AudioPlay"_s};
         QTest::newRow("release refused") << u"accept,fail"_s << u"tecla recusada"_s
                                          << QStringList{u"down:XF86AudioPlay"_s, u"up:XF86AudioPlay"_s};
@@ -396,7 +401,8 @@ private Q_SLOTS:
         QCOMPARE(member_text(result, u"error"_s), error);
         QCOMPARE(bench.events(), events);
         if (errors.started()) {
-            QTRY_VERIFY(errors.err_lines().contains(u"[MEDIA_KEY] FAILED action=play_pause reason=send_input"_s));
+            QTRY_VERIFY(
+                errors.err_lines().contains(u"[MEDIA_KEY] FAILED action=play_pause reason=send_input"_s));
         }
     }
 

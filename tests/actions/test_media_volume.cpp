@@ -39,13 +39,15 @@ QString member_text(const OrderedJson& object, const QString& key) {
 
 QStringList volumes_set(const FakeAudioEndpoints& endpoints) {
     QStringList levels;
-    for (const FakeAudioEndpoints::Call& call : endpoints.calls_of(Operation::SetOutputVolume)) levels.append(call.argument);
+    for (const FakeAudioEndpoints::Call& call : endpoints.calls_of(Operation::SetOutputVolume))
+        levels.append(call.argument);
     return levels;
 }
 
 QStringList key_events(const FakeKeyboard& keyboard) {
     QStringList events;
-    for (const FakeKeyboard::Event& event : keyboard.events()) events.append(nuvero::platform::describe(event));
+    for (const FakeKeyboard::Event& event : keyboard.events())
+        events.append(nuvero::platform::describe(event));
     return events;
 }
 
@@ -95,7 +97,8 @@ private Q_SLOTS:
         home_ = std::make_unique<QTemporaryDir>();
         qputenv("NUVERO_STUDIO_DATA_HOME", home_->path().toUtf8());
         endpoints_ = std::make_shared<FakeAudioEndpoints>();
-        endpoints_->set_outputs({{u"alsa_output.analog"_s, u"Alto-falantes"_s, false}}, u"alsa_output.analog"_s);
+        endpoints_->set_outputs({{u"alsa_output.analog"_s, u"Alto-falantes"_s, false}},
+                                u"alsa_output.analog"_s);
         endpoints_->set_level(70);
         keyboard_ = std::make_shared<FakeKeyboard>();
         sleeps_ = SleepRecorder();
@@ -179,7 +182,8 @@ private Q_SLOTS:
         QCOMPARE(member_text(result, u"message"_s), u"Volume definido"_s);
         QCOMPARE(endpoints_->level(), 35);
         FLUSH_CAPTURED_LOG(log);
-        QCOMPARE(log.err({u"[MEDIA_KEY]"_s}), QStringList{u"[MEDIA_KEY] FAILED action=volumeup reason=send_input"_s});
+        QCOMPARE(log.err({u"[MEDIA_KEY]"_s}),
+                 QStringList{u"[MEDIA_KEY] FAILED action=volumeup reason=send_input"_s});
     }
 
     void a_level_that_cannot_be_set_fails_data() {
@@ -187,8 +191,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("levels");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("first setting") << true << QStringList{u"48"_s} << QStringList{};
-        QTest::newRow("last setting") << false << QStringList{u"48"_s, u"50"_s}
-                                      << QStringList{u"down:"_s + RAISE, u"up:"_s + RAISE};
+        QTest::newRow("last setting")
+            << false << QStringList{u"48"_s, u"50"_s} << QStringList{u"down:"_s + RAISE, u"up:"_s + RAISE};
     }
     void a_level_that_cannot_be_set_fails() {
         QFETCH(bool, first_fails);
@@ -230,11 +234,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QString() << u"invalid"_s << u"Comando de midia vazio"_s;
-        QTest::newRow("above 100") << u"set_volume:101"_s << u"invalid"_s << u"Comando de midia desconhecido"_s;
+        QTest::newRow("above 100") << u"set_volume:101"_s << u"invalid"_s
+                                   << u"Comando de midia desconhecido"_s;
         QTest::newRow("below 0") << u"set_volume:-1"_s << u"invalid"_s << u"Comando de midia desconhecido"_s;
         QTest::newRow("letters") << u"set_volume:x"_s << u"invalid"_s << u"Comando de midia desconhecido"_s;
         QTest::newRow("no number") << u"set_volume:"_s << u"invalid"_s << u"Comando de midia desconhecido"_s;
-        QTest::newRow("fraction") << u"set_volume:35.5"_s << u"invalid"_s << u"Comando de midia desconhecido"_s;
+        QTest::newRow("fraction") << u"set_volume:35.5"_s << u"invalid"_s
+                                  << u"Comando de midia desconhecido"_s;
         QTest::newRow("capitals") << u"Set_Volume:35"_s << u"invalid"_s << u"Comando de midia desconhecido"_s;
     }
     void values_that_are_not_a_volume() {

@@ -72,7 +72,9 @@ private:
         [&] { QVERIFY(make_file(path, true)); }();
         return path;
     }
-    OrderedJson open_program(const QString& value) const { return actions::execute_open_program(value, environment_); }
+    OrderedJson open_program(const QString& value) const {
+        return actions::execute_open_program(value, environment_);
+    }
 
     static void check_result(const OrderedJson& result, const QString& status, const QString& message) {
         QCOMPARE(member_text(result, u"status"_s), status);
@@ -103,12 +105,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("argument");
         QTest::newRow("plain") << u"--verbose"_s << u"--verbose"_s;
-        QTest::newRow("quoted path with a space") << u"\"C:\\Program Files\\App\\app.exe\""_s << u"C:\\Program Files\\App\\app.exe"_s;
+        QTest::newRow("quoted path with a space")
+            << u"\"C:\\Program Files\\App\\app.exe\""_s << u"C:\\Program Files\\App\\app.exe"_s;
         QTest::newRow("quotes in the middle") << u"--name=\"My App\""_s << u"--name=My App"_s;
         QTest::newRow("escaped quote") << u"say\\\"hi\\\""_s << u"say\"hi\""_s;
         QTest::newRow("even backslashes before a quote") << u"\"a\\\\\" b"_s << u"a\\ b"_s;
         QTest::newRow("odd backslashes before a quote") << u"a\\\\\\\"b"_s << u"a\\\"b"_s;
-        QTest::newRow("backslashes elsewhere are literal") << u"\\\\server\\share\\"_s << u"\\\\server\\share\\"_s;
+        QTest::newRow("backslashes elsewhere are literal")
+            << u"\\\\server\\share\\"_s << u"\\\\server\\share\\"_s;
         QTest::newRow("doubled quote inside quotes") << u"\"a\"\"b\""_s << u"a\"b"_s;
         QTest::newRow("empty quotes") << u"\"\""_s << QString();
         QTest::newRow("blank kept inside one argument") << u"a b"_s << u"a b"_s;
@@ -123,37 +127,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("candidates");
-        QTest::newRow("updater naming its program") << u"C:/Apps/Update.exe"_s
-                                                    << QStringList{u"--processStart"_s, u"\"App.exe\""_s}
-                                                    << QStringList{u"app.exe"_s};
-        QTest::newRow("path in a token") << u"/opt/launcher"_s << QStringList{u"\"C:\\Games\\Game.EXE\""_s, u"game.exe"_s}
-                                         << QStringList{u"game.exe"_s};
-        QTest::newRow("own executable only") << u"C:\\Apps\\App.exe"_s << QStringList{u"app.exe"_s} << QStringList{};
-        QTest::newRow("no program tokens") << u"/usr/bin/tool"_s << QStringList{u"--x"_s, u"file.txt"_s} << QStringList{};
+        QTest::newRow("updater naming its program")
+            << u"C:/Apps/Update.exe"_s << QStringList{u"--processStart"_s, u"\"App.exe\""_s}
+            << QStringList{u"app.exe"_s};
+        QTest::newRow("path in a token")
+            << u"/opt/launcher"_s << QStringList{u"\"C:\\Games\\Game.EXE\""_s, u"game.exe"_s}
+            << QStringList{u"game.exe"_s};
+        QTest::newRow("own executable only")
+            << u"C:\\Apps\\App.exe"_s << QStringList{u"app.exe"_s} << QStringList{};
+        QTest::newRow("no program tokens")
+            << u"/usr/bin/tool"_s << QStringList{u"--x"_s, u"file.txt"_s} << QStringList{};
     }
     void process_candidates() {
         QFETCH(QString, path);
         QFETCH(QStringList, args);
         QFETCH(QStringList, candidates);
-        QCOMPARE(actions::process_name_candidates_for_target(model::build_win32_target(path, args)), candidates);
+        QCOMPARE(actions::process_name_candidates_for_target(model::build_win32_target(path, args)),
+                 candidates);
     }
 
     void executable_file_by_absolute_path_is_a_candidate() {
         const QString real = executable(u"realapp"_s);
         QVERIFY(make_file(path_of(u"notes.txt"_s), false));
-        const model::ProgramTarget target =
-            model::build_win32_target(u"/usr/bin/env"_s, QStringList{u"\"%1\""_s.arg(real), path_of(u"notes.txt"_s)});
+        const model::ProgramTarget target = model::build_win32_target(
+            u"/usr/bin/env"_s, QStringList{u"\"%1\""_s.arg(real), path_of(u"notes.txt"_s)});
         QCOMPARE(actions::process_name_candidates_for_target(target), QStringList{u"realapp"_s});
     }
 
     void desktop_entry_candidates_data() {
         QTest::addColumn<QString>("aumid");
         QTest::addColumn<QStringList>("candidates");
-        QTest::newRow("same on both sides") << u"org.gnome.Calculator!org.gnome.Calculator"_s
-                                            << QStringList{u"org.gnome.Calculator"_s};
-        QTest::newRow("family and app") << u"Vendor.App_pub!App"_s << QStringList{u"App"_s, u"Vendor.App_pub"_s};
-        QTest::newRow("desktop file name") << u" x!org.example.Tool.desktop "_s
-                                           << QStringList{u"org.example.Tool.desktop"_s, u"x"_s};
+        QTest::newRow("same on both sides")
+            << u"org.gnome.Calculator!org.gnome.Calculator"_s << QStringList{u"org.gnome.Calculator"_s};
+        QTest::newRow("family and app")
+            << u"Vendor.App_pub!App"_s << QStringList{u"App"_s, u"Vendor.App_pub"_s};
+        QTest::newRow("desktop file name")
+            << u" x!org.example.Tool.desktop "_s << QStringList{u"org.example.Tool.desktop"_s, u"x"_s};
         QTest::newRow("empty side") << u"!tool"_s << QStringList{u"tool"_s};
     }
     void desktop_entry_candidates() {
@@ -170,8 +179,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QString() << u"invalid"_s << u"Programa vazio"_s;
         QTest::newRow("blank") << u"  \n"_s << u"invalid"_s << u"Programa vazio"_s;
-        QTest::newRow("record without path") << u"{\"target_kind\": \"win32_path\", \"path\": \" \"}"_s << u"invalid"_s
-                                             << u"Programa vazio"_s;
+        QTest::newRow("record without path")
+            << u"{\"target_kind\": \"win32_path\", \"path\": \" \"}"_s << u"invalid"_s << u"Programa vazio"_s;
         QTest::newRow("missing file") << u"/nonexistent/folder/tool"_s << u"invalid"_s
                                       << u"O programa nao foi encontrado neste computador."_s;
         QTest::newRow("windows path") << u"C:\\Tools\\app.exe"_s << u"invalid"_s
@@ -179,12 +188,14 @@ private Q_SLOTS:
         QTest::newRow("bare name not on PATH") << u"nuvero-no-such-program"_s << u"invalid"_s
                                                << u"O programa nao foi encontrado neste computador."_s;
         QTest::newRow("windowsapps path of a removed app")
-            << win32_value(u"C:\\Program Files\\WindowsApps\\Vendor.App_1.2.3.0_x64__pubid\\App.exe"_s) << u"invalid"_s
-            << u"O aplicativo nao esta instalado ou nao esta disponivel neste computador."_s;
-        QTest::newRow("malformed packaged app") << u"{\"target_kind\": \"packaged_app\", \"app_user_model_id\": \"sem-exclamacao\"}"_s
-                                                << u"failed"_s << u"Erro ao abrir programa"_s;
-        QTest::newRow("refused launcher link") << u"{\"target_kind\": \"launcher_uri\", \"uri\": \"javascript:void\"}"_s
-                                               << u"failed"_s << u"Erro ao abrir programa"_s;
+            << win32_value(u"C:\\Program Files\\WindowsApps\\Vendor.App_1.2.3.0_x64__pubid\\App.exe"_s)
+            << u"invalid"_s << u"O aplicativo nao esta instalado ou nao esta disponivel neste computador."_s;
+        QTest::newRow("malformed packaged app")
+            << u"{\"target_kind\": \"packaged_app\", \"app_user_model_id\": \"sem-exclamacao\"}"_s
+            << u"failed"_s << u"Erro ao abrir programa"_s;
+        QTest::newRow("refused launcher link")
+            << u"{\"target_kind\": \"launcher_uri\", \"uri\": \"javascript:void\"}"_s << u"failed"_s
+            << u"Erro ao abrir programa"_s;
     }
     void values_without_a_program() {
         QFETCH(QString, value);
@@ -199,10 +210,12 @@ private Q_SLOTS:
 
     void malformed_record_reports_the_refusal() {
         const CapturedLog errors;
-        const OrderedJson result = open_program(u"{\"target_kind\": \"packaged_app\", \"app_user_model_id\": \"x\"}"_s);
+        const OrderedJson result =
+            open_program(u"{\"target_kind\": \"packaged_app\", \"app_user_model_id\": \"x\"}"_s);
         QCOMPARE(member_text(result, u"error"_s), u"Aplicativo instalado invalido"_s);
         if (errors.started()) {
-            QTRY_VERIFY(errors.err_lines().contains(u"Erro ao abrir programa: Aplicativo instalado invalido"_s));
+            QTRY_VERIFY(
+                errors.err_lines().contains(u"Erro ao abrir programa: Aplicativo instalado invalido"_s));
         }
     }
 
@@ -212,11 +225,12 @@ private Q_SLOTS:
         const QString program = executable(u"tool"_s);
         const QString work = path_of(u"work"_s);
         QVERIFY(QDir().mkpath(work));
-        const OrderedJson result = open_program(
-            win32_value(program, {u"--open"_s, u"\"My File.txt\""_s, u"say\\\"hi\\\""_s}, work));
+        const OrderedJson result =
+            open_program(win32_value(program, {u"--open"_s, u"\"My File.txt\""_s, u"say\\\"hi\\\""_s}, work));
         check_result(result, u"success"_s, u"Programa iniciado"_s);
-        QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, program,
-                                                   {u"--open"_s, u"My File.txt"_s, u"say\"hi\""_s}, work}}));
+        QCOMPARE(launcher_->calls(),
+                 (QList<Call>{
+                     {Request::Program, program, {u"--open"_s, u"My File.txt"_s, u"say\"hi\""_s}, work}}));
     }
 
     void working_folder_falls_back_to_the_programs_folder_data() {
@@ -292,20 +306,24 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, kind);
         const QString path = path_of(name);
-        if (kind == 3) QVERIFY(QDir().mkpath(path));
-        else QVERIFY(make_file(path, kind == 0));
+        if (kind == 3)
+            QVERIFY(QDir().mkpath(path));
+        else
+            QVERIFY(make_file(path, kind == 0));
         check_result(open_program(win32_value(path)), u"success"_s, u"Programa iniciado"_s);
         using Target = platform::FakeOpener::Target;
         switch (kind) {
-        case 0:
-            QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, path, {}, QString()}}));
-            break;
-        case 1:
-            QCOMPARE(launcher_->calls(), (QList<Call>{{Request::DesktopEntry, path, {}, {}}}));
-            break;
-        default:
-            QVERIFY(launcher_->calls().isEmpty());
-            QCOMPARE(opener_->calls(), (QList<platform::FakeOpener::Call>{{kind == 2 ? Target::File : Target::Folder, path}}));
+            case 0:
+                QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, path, {}, QString()}}));
+                break;
+            case 1:
+                QCOMPARE(launcher_->calls(), (QList<Call>{{Request::DesktopEntry, path, {}, {}}}));
+                break;
+            default:
+                QVERIFY(launcher_->calls().isEmpty());
+                QCOMPARE(
+                    opener_->calls(),
+                    (QList<platform::FakeOpener::Call>{{kind == 2 ? Target::File : Target::Folder, path}}));
         }
     }
 
@@ -321,7 +339,8 @@ private Q_SLOTS:
         const OrderedJson result = open_program(win32_value(executable(u"tool"_s), {u"-x"_s}));
         check_result(result, u"failed"_s, u"Erro ao abrir programa"_s);
         QCOMPARE(member_text(result, u"error"_s), u"permissao negada"_s);
-        if (errors.started()) QTRY_VERIFY(errors.err_lines().contains(u"Erro ao abrir programa: permissao negada"_s));
+        if (errors.started())
+            QTRY_VERIFY(errors.err_lines().contains(u"Erro ao abrir programa: permissao negada"_s));
     }
 
     void document_the_opener_refuses_fails() {
@@ -344,7 +363,8 @@ private Q_SLOTS:
         CapturedLog output;
         windows_->add_window(u"App"_s, u"app.exe"_s);
         const QString updater = executable(u"Update.exe"_s);
-        const OrderedJson result = open_program(win32_value(updater, {u"--processStart"_s, u"\"App.exe\""_s}));
+        const OrderedJson result =
+            open_program(win32_value(updater, {u"--processStart"_s, u"\"App.exe\""_s}));
         check_result(result, u"success"_s, u"Programa iniciado"_s);
         QCOMPARE(windows_->requests(), QList<QStringList>{{u"app.exe"_s}});
         QCOMPARE(windows_->activations().size(), 1);
@@ -356,18 +376,22 @@ private Q_SLOTS:
         const QString updater = executable(u"Update.exe"_s);
         const QString work = path_of(u"app"_s);
         QVERIFY(QDir().mkpath(work));
-        const OrderedJson result = open_program(win32_value(updater, {u"--processStart"_s, u"\"App.exe\""_s}, work));
+        const OrderedJson result =
+            open_program(win32_value(updater, {u"--processStart"_s, u"\"App.exe\""_s}, work));
         check_result(result, u"success"_s, u"Programa iniciado"_s);
         QCOMPARE(windows_->requests().size(), 1);
-        QCOMPARE(launcher_->calls(), (QList<Call>{{Request::Program, updater, {u"--processStart"_s, u"App.exe"_s}, work}}));
+        QCOMPARE(launcher_->calls(),
+                 (QList<Call>{{Request::Program, updater, {u"--processStart"_s, u"App.exe"_s}, work}}));
     }
 
     void plain_program_already_running_is_started_again() {
         windows_->add_window(u"Tool"_s, u"tool"_s);
         const QString program = executable(u"tool"_s);
         check_result(open_program(win32_value(program)), u"success"_s, u"Programa iniciado"_s);
-        check_result(open_program(win32_value(program, {u"tool"_s, u"tool.exe"_s})), u"success"_s, u"Programa iniciado"_s);
-        QCOMPARE(windows_->requests(), QList<QStringList>{{u"tool.exe"_s}});  // only the .exe token asked about
+        check_result(open_program(win32_value(program, {u"tool"_s, u"tool.exe"_s})), u"success"_s,
+                     u"Programa iniciado"_s);
+        QCOMPARE(windows_->requests(),
+                 QList<QStringList>{{u"tool.exe"_s}});  // only the .exe token asked about
         QCOMPARE(launcher_->calls().size(), 2);
     }
 
@@ -383,7 +407,8 @@ private Q_SLOTS:
         CapturedLog output;
         windows_->fail_with(u"no_display"_s, u"sem tela"_s, throws);
         const QString updater = executable(u"Update.exe"_s);
-        check_result(open_program(win32_value(updater, {u"App.exe"_s})), u"success"_s, u"Programa iniciado"_s);
+        check_result(open_program(win32_value(updater, {u"App.exe"_s})), u"success"_s,
+                     u"Programa iniciado"_s);
         QCOMPARE(launcher_->calls().size(), 1);
         if (output.started()) QTRY_VERIFY(output.out_lines().contains(line));
     }
@@ -391,7 +416,8 @@ private Q_SLOTS:
     // ---- open_program: packaged apps and launcher links ----
 
     void packaged_app_starts_its_desktop_entry() {
-        const QString value = model::program_target_to_json(model::build_packaged_app_target(u"Vendor.App_pub!App"_s));
+        const QString value =
+            model::program_target_to_json(model::build_packaged_app_target(u"Vendor.App_pub!App"_s));
         launcher_->script(FakeProcessLauncher::Behaviour::NotFound, u"sem App"_s);
         check_result(open_program(value), u"success"_s, u"Programa iniciado"_s);
         QCOMPARE(launcher_->calls(), (QList<Call>{{Request::DesktopEntry, u"App"_s, {}, {}},
@@ -404,7 +430,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("attempts");
         const int not_found = int(FakeProcessLauncher::Behaviour::NotFound);
         const int fail = int(FakeProcessLauncher::Behaviour::Fail);
-        QTest::newRow("not installed") << QList<int>{not_found, not_found} << u"desktop_entry_not_found"_s << 2;
+        QTest::newRow("not installed")
+            << QList<int>{not_found, not_found} << u"desktop_entry_not_found"_s << 2;
         QTest::newRow("does not start") << QList<int>{fail} << u"desktop_entry_start_failed"_s << 1;
     }
     void packaged_app_that_is_not_there() {
@@ -412,23 +439,30 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(int, attempts);
         CapturedLog output;
-        for (const int behaviour : behaviours) launcher_->script(FakeProcessLauncher::Behaviour(behaviour), u"motivo"_s);
-        const QString value = model::program_target_to_json(model::build_packaged_app_target(u"Vendor.App_pub!App"_s));
+        for (const int behaviour : behaviours)
+            launcher_->script(FakeProcessLauncher::Behaviour(behaviour), u"motivo"_s);
+        const QString value =
+            model::program_target_to_json(model::build_packaged_app_target(u"Vendor.App_pub!App"_s));
         check_result(open_program(value), u"invalid"_s,
                      u"O aplicativo nao esta instalado ou nao esta disponivel neste computador."_s);
         QCOMPARE(launcher_->calls().size(), attempts);
-        if (output.started()) QTRY_VERIFY(output.out_lines().contains(u"[PACKAGED_APP] ACTIVATE_FAILED="_s + kind));
+        if (output.started())
+            QTRY_VERIFY(output.out_lines().contains(u"[PACKAGED_APP] ACTIVATE_FAILED="_s + kind));
     }
 
     void launcher_link_data() {
         QTest::addColumn<int>("behaviour");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("handled") << int(FakeProcessLauncher::Behaviour::Start) << u"success"_s << u"Programa iniciado"_s;
-        QTest::newRow("no handler") << int(FakeProcessLauncher::Behaviour::NotFound) << u"invalid"_s
-                                    << u"O aplicativo necessário para abrir este atalho não está instalado ou não está disponível."_s;
-        QTest::newRow("opener failed") << int(FakeProcessLauncher::Behaviour::Fail) << u"failed"_s << u"Erro ao abrir atalho"_s;
-        QTest::newRow("launcher throws") << int(FakeProcessLauncher::Behaviour::Throw) << u"failed"_s << u"Erro ao abrir atalho"_s;
+        QTest::newRow("handled") << int(FakeProcessLauncher::Behaviour::Start) << u"success"_s
+                                 << u"Programa iniciado"_s;
+        QTest::newRow("no handler")
+            << int(FakeProcessLauncher::Behaviour::NotFound) << u"invalid"_s
+            << u"O aplicativo necessário para abrir este atalho não está instalado ou não está disponível."_s;
+        QTest::newRow("opener failed")
+            << int(FakeProcessLauncher::Behaviour::Fail) << u"failed"_s << u"Erro ao abrir atalho"_s;
+        QTest::newRow("launcher throws")
+            << int(FakeProcessLauncher::Behaviour::Throw) << u"failed"_s << u"Erro ao abrir atalho"_s;
     }
     void launcher_link() {
         QFETCH(int, behaviour);
@@ -436,13 +470,16 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const CapturedLog errors;
         launcher_->script(FakeProcessLauncher::Behaviour(behaviour), u"xdg-open sumiu"_s);
-        const OrderedJson result = open_program(u"{\"target_kind\": \"launcher_uri\", \"uri\": \"'gamelauncher://rungame/42'\"}"_s);
+        const OrderedJson result =
+            open_program(u"{\"target_kind\": \"launcher_uri\", \"uri\": \"'gamelauncher://rungame/42'\"}"_s);
         check_result(result, status, message);
-        QCOMPARE(launcher_->calls(), (QList<Call>{{Request::SchemeLink, u"gamelauncher://rungame/42"_s, {}, {}}}));
+        QCOMPARE(launcher_->calls(),
+                 (QList<Call>{{Request::SchemeLink, u"gamelauncher://rungame/42"_s, {}, {}}}));
         if (status == u"failed"_s) {
             QCOMPARE(member_text(result, u"error"_s), u"xdg-open sumiu"_s);
             if (errors.started()) {
-                QTRY_VERIFY(errors.err_lines().contains(u"Erro ao abrir atalho de launcher: xdg-open sumiu"_s));
+                QTRY_VERIFY(
+                    errors.err_lines().contains(u"Erro ao abrir atalho de launcher: xdg-open sumiu"_s));
             }
         }
     }
@@ -463,15 +500,18 @@ private Q_SLOTS:
         QFETCH(bool, confirmed);
         QFETCH(QList<FakeSessionControl::Request>, requests);
         CapturedLog output;
-        const OrderedJson result = actions::execute_system_action(value, u"android"_s, confirmed, session_.get());
+        const OrderedJson result =
+            actions::execute_system_action(value, u"android"_s, confirmed, session_.get());
         check_result(result, u"success"_s, u"Ação de sistema iniciada"_s);
         QCOMPARE(member_text(result, u"error"_s), u"<null>"_s);
         QCOMPARE(member_text(result, u"system_action"_s), value.trimmed());
         QCOMPARE(session_->requests(), requests);
         if (output.started()) {
-            const QStringList expected{u"[SYSTEM_ACTION] REQUEST="_s + value.trimmed(), u"[SYSTEM_ACTION] SOURCE=android"_s,
+            const QStringList expected{u"[SYSTEM_ACTION] REQUEST="_s + value.trimmed(),
+                                       u"[SYSTEM_ACTION] SOURCE=android"_s,
                                        u"[SYSTEM_ACTION] CONFIRMED="_s + (confirmed ? u"true"_s : u"false"_s),
-                                       u"[SYSTEM_ACTION] EXECUTION=started"_s, u"[SYSTEM_ACTION] EXECUTION=success"_s,
+                                       u"[SYSTEM_ACTION] EXECUTION=started"_s,
+                                       u"[SYSTEM_ACTION] EXECUTION=success"_s,
                                        u"[SYSTEM_ACTION] ERROR=none"_s};
             FLUSH_CAPTURED_LOG(output);
             const QStringList printed = output.out_lines();
@@ -493,7 +533,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(bool, confirmed);
         QFETCH(QString, message);
-        const OrderedJson result = actions::execute_system_action(value, u"studio"_s, confirmed, session_.get());
+        const OrderedJson result =
+            actions::execute_system_action(value, u"studio"_s, confirmed, session_.get());
         check_result(result, u"invalid"_s, message);
         QCOMPARE(member_text(result, u"system_action"_s), value);
         QVERIFY(session_->requests().isEmpty());
@@ -507,22 +548,25 @@ private Q_SLOTS:
     void failing_session_control_fails_the_action() {
         QFETCH(int, behaviour);
         CapturedLog output;
-        session_->script(FakeSessionControl::Behaviour(behaviour), u"Nenhum servico conseguiu bloquear a tela"_s);
-        const OrderedJson result = actions::execute_system_action(u"lock"_s, u"studio"_s, false, session_.get());
+        session_->script(FakeSessionControl::Behaviour(behaviour),
+                         u"Nenhum servico conseguiu bloquear a tela"_s);
+        const OrderedJson result =
+            actions::execute_system_action(u"lock"_s, u"studio"_s, false, session_.get());
         check_result(result, u"failed"_s, u"Falha ao executar ação de sistema"_s);
         QCOMPARE(member_text(result, u"error"_s), u"Nenhum servico conseguiu bloquear a tela"_s);
         QCOMPARE(member_text(result, u"system_action"_s), u"lock"_s);
         if (output.started()) {
             // Read back all that was printed, so a success line still in the pipe cannot slip past the check.
             FLUSH_CAPTURED_LOG(output);
-            QVERIFY(output.out_lines().contains(u"[SYSTEM_ACTION] ERROR=Nenhum servico conseguiu bloquear a tela"_s));
+            QVERIFY(output.out_lines().contains(
+                u"[SYSTEM_ACTION] ERROR=Nenhum servico conseguiu bloquear a tela"_s));
             QVERIFY(!output.out_lines().contains(u"[SYSTEM_ACTION] EXECUTION=success"_s));
         }
     }
 
     void dispatch_reaches_the_environments_seams() {
-        const OrderedJson locked = actions::execute_action(action(u"system_action"_s, u"lock"_s),
-                                                           actions::PressContext{u"studio"_s, false}, environment_);
+        const OrderedJson locked = actions::execute_action(
+            action(u"system_action"_s, u"lock"_s), actions::PressContext{u"studio"_s, false}, environment_);
         check_result(locked, u"success"_s, u"Ação de sistema iniciada"_s);
         const OrderedJson started = actions::execute_action(
             action(u"open_program"_s, u"{\"target_kind\": \"launcher_uri\", \"uri\": \"steam://run/1\"}"_s),
@@ -538,7 +582,8 @@ private Q_SLOTS:
         actions::testing::ButtonBench bench;
         const QString program = executable(u"tool"_s);
         const qint64 button_id = bench.add_button(
-            u"Sair"_s, {action(u"system_action"_s, u"lock"_s), action(u"open_program"_s, win32_value(program, {u"-x"_s})),
+            u"Sair"_s, {action(u"system_action"_s, u"lock"_s),
+                        action(u"open_program"_s, win32_value(program, {u"-x"_s})),
                         action(u"system_action"_s, u"logoff"_s), action(u"system_action"_s, u"shutdown"_s)});
         QVERIFY(actions::button_requires_confirmation(store::get_actions_for_button(button_id)));
 
@@ -577,8 +622,9 @@ private Q_SLOTS:
         environment_.process_launcher = std::make_shared<platform::DesktopProcessLauncher>();
         // As split from a shortcut's argument string: quotes kept inside the tokens.
         const QString value =
-            win32_value(program.path(), QStringList{u"--title=\"Meu Arquivo\""_s, u"\"C:\\Program Files\\x.txt\""_s,
-                                                    u"aspas\\\"dentro"_s, u"ação"_s, u"$HOME"_s},
+            win32_value(program.path(),
+                        QStringList{u"--title=\"Meu Arquivo\""_s, u"\"C:\\Program Files\\x.txt\""_s,
+                                    u"aspas\\\"dentro"_s, u"ação"_s, u"$HOME"_s},
                         work);
         check_result(open_program(value), u"success"_s, u"Programa iniciado"_s);
         const testing::ProgramRecord record = program.wait_for_record();

@@ -3,8 +3,8 @@
 // and that a start at log-on shows no window.
 
 #include "shell/identity.h"
-#include "store/panels.h"
 #include "store/buttons.h"
+#include "store/panels.h"
 #include "store/settings.h"
 
 #include <QFile>
@@ -48,7 +48,8 @@ private Q_SLOTS:
     void startup_launch_shows_no_window();
 
 private:
-    void start(QProcess& studio, const QStringList& arguments = {}, const QMap<QString, QString>& extra_env = {});
+    void start(QProcess& studio, const QStringList& arguments = {},
+               const QMap<QString, QString>& extra_env = {});
     void stop(QProcess& studio);
     // Waits until the running Studio has built its window and tray (the last start-up steps).
     void wait_until_running();
@@ -65,7 +66,8 @@ void TestStudioStartup::init() {
     home_ = std::make_unique<QTemporaryDir>();
     runtime_ = std::make_unique<QTemporaryDir>();
     QVERIFY(home_->isValid() && runtime_->isValid());
-    QVERIFY(QFile::setPermissions(runtime_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(runtime_->path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     qputenv("NUVERO_STUDIO_DATA_HOME", home_->path().toUtf8());
     log_path_ = home_->filePath(QStringLiteral("logs/nuvero-studio.log"));
     websocket_port_ = free_port();
@@ -78,7 +80,8 @@ void TestStudioStartup::cleanup() {
     home_.reset();
 }
 
-void TestStudioStartup::start(QProcess& studio, const QStringList& arguments, const QMap<QString, QString>& extra_env) {
+void TestStudioStartup::start(QProcess& studio, const QStringList& arguments,
+                              const QMap<QString, QString>& extra_env) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUVERO_STUDIO_DATA_HOME"), home_->path());
     env.insert(QStringLiteral("NUVERO_STUDIO_RUNTIME_DIR"), runtime_->path());
@@ -108,7 +111,8 @@ void TestStudioStartup::first_and_second_start() {
     start(first);
     // The seed is the last store step before the event loop: wait until it is visible.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home_->filePath(QStringLiteral("data/remotecontrol.db"))) &&
-                                 !nuvero::store::get_tabs().isEmpty(), 20000);
+                                 !nuvero::store::get_tabs().isEmpty(),
+                             20000);
     wait_until_running();
     // Both servers listen on the ports they were given.
     QTRY_VERIFY_WITH_TIMEOUT(accepts_connections(websocket_port_), 20000);
@@ -119,12 +123,14 @@ void TestStudioStartup::first_and_second_start() {
     QCOMPARE(panels.size(), 1);
     QCOMPARE(panels[0].name, QStringLiteral("Meu painel"));
     QCOMPARE(panels[0].position, 1);
-    QCOMPARE(nuvero::store::get_setting(QStringLiteral("theme")), std::optional<QString>(QStringLiteral("light")));
+    QCOMPARE(nuvero::store::get_setting(QStringLiteral("theme")),
+             std::optional<QString>(QStringLiteral("light")));
     const QJsonObject identity = nuvero::shell::load_or_create_identity();
 
     const QString first_log = log();
-    static const QRegularExpression startup(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} INFO \[APP\] STARTUP$)"),
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression startup(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} INFO \[APP\] STARTUP$)"),
+        QRegularExpression::MultilineOption);
     QVERIFY2(startup.match(first_log).hasMatch(), qPrintable(first_log));
     QVERIFY(first_log.contains(QStringLiteral(" INFO [SINGLE_INSTANCE] PRIMARY\n")));
     QVERIFY(first_log.contains(QStringLiteral(" INFO [APP] SHUTDOWN exit_code=0\n")));
@@ -134,8 +140,9 @@ void TestStudioStartup::first_and_second_start() {
 
     QProcess second;
     start(second, {}, {{QStringLiteral("REMOTE_CONTROL_RESET_SETTINGS"), QStringLiteral(" 1 ")}});
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(
-                                 QStringLiteral("Developer Mode: preferências locais do Studio foram resetadas.")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log().contains(QStringLiteral("Developer Mode: preferências locais do Studio foram resetadas.")),
+        20000);
     wait_until_running();
     stop(second);
     QCOMPARE(nuvero::store::get_setting(QStringLiteral("theme")), std::nullopt);
@@ -155,7 +162,8 @@ void TestStudioStartup::second_start_hands_over_and_ends() {
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("[SINGLE_INSTANCE] PRIMARY_WINDOW_ACTIVATED")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("[SINGLE_INSTANCE] PRIMARY_WINDOW_ACTIVATED")),
+                             10000);
     QVERIFY(log().contains(QStringLiteral("[SINGLE_INSTANCE] SECONDARY_ACTIVATION_SENT")));
 
     // A second start at log-on leaves the first window alone.
@@ -179,8 +187,10 @@ void TestStudioStartup::startup_launch_shows_no_window() {
     start(studio, {QStringLiteral("--startup")});
     wait_until_running();
     // Kept in the notification area, or minimised where there is none; never shown normally.
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("[SYSTEM_TRAY] STARTUP_HIDDEN")) ||
-                                 log().contains(QStringLiteral("[SYSTEM_TRAY] UNAVAILABLE_FALLBACK=minimized")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log().contains(QStringLiteral("[SYSTEM_TRAY] STARTUP_HIDDEN")) ||
+            log().contains(QStringLiteral("[SYSTEM_TRAY] UNAVAILABLE_FALLBACK=minimized")),
+        10000);
     const QString text = log();
     if (text.contains(QStringLiteral("[SYSTEM_TRAY] AVAILABLE=false"))) {
         QVERIFY(text.contains(QStringLiteral("[APP] STARTUP_MODE=minimized\n")));

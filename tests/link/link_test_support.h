@@ -39,21 +39,27 @@ private:
 };
 
 // Replaces a slot's name, icon and stored actions.
-inline void configure_button(qint64 button_id, const std::optional<QString>& name, const std::optional<QString>& icon,
-                             const QList<model::Action>& actions) {
+inline void configure_button(qint64 button_id, const std::optional<QString>& name,
+                             const std::optional<QString>& icon, const QList<model::Action>& actions) {
     store::Connection connection = store::connect();
     connection.exec("BEGIN");
     store::write_button_actions(connection, button_id, name, icon, actions);
     connection.exec("COMMIT");
 }
 
-inline model::Action action(const QString& type, const QString& value) { return model::Action{type, value, 0, 0}; }
+inline model::Action action(const QString& type, const QString& value) {
+    return model::Action{type, value, 0, 0};
+}
 
 // Makes no pictures and knows no programs: a sync keeps every stored icon as it is.
 class NoImages final : public model::ButtonImages {
 public:
-    std::optional<QString> official_image_for_action(const model::Action&, qint64, bool) const override { return {}; }
-    std::optional<QString> extract_program_image(const model::ProgramTarget&, qint64) const override { return {}; }
+    std::optional<QString> official_image_for_action(const model::Action&, qint64, bool) const override {
+        return {};
+    }
+    std::optional<QString> extract_program_image(const model::ProgramTarget&, qint64) const override {
+        return {};
+    }
     bool is_automatic_button_image(const QString&, qint64) const override { return false; }
     bool is_packaged_app_installed(const QString&) const override { return false; }
     std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override { return {}; }
@@ -88,7 +94,8 @@ public:
         return types;
     }
     bool wait_closed(int timeout_ms = 5000) {
-        return QTest::qWaitFor([this]() { return socket_.state() == QAbstractSocket::UnconnectedState; }, timeout_ms);
+        return QTest::qWaitFor([this]() { return socket_.state() == QAbstractSocket::UnconnectedState; },
+                               timeout_ms);
     }
     bool is_open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     QWebSocket& socket() { return socket_; }

@@ -47,9 +47,11 @@ void TestIconFiles::icon_url_encodes_name_and_hash_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("hash");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << u"http://10.0.0.2:8766/icons"_s << u"button_1_icon.png"_s << u"0123456789abcdef"_s
+    QTest::newRow("plain") << u"http://10.0.0.2:8766/icons"_s << u"button_1_icon.png"_s
+                           << u"0123456789abcdef"_s
                            << u"http://10.0.0.2:8766/icons/button_1_icon.png?v=0123456789abcdef"_s;
-    QTest::newRow("trailing slashes") << u"http://h/icons//"_s << u"a.png"_s << u"ff"_s << u"http://h/icons/a.png?v=ff"_s;
+    QTest::newRow("trailing slashes")
+        << u"http://h/icons//"_s << u"a.png"_s << u"ff"_s << u"http://h/icons/a.png?v=ff"_s;
     QTest::newRow("space and accents") << u"http://h/icons"_s << u"meu ícone~.png"_s << QString()
                                        << u"http://h/icons/meu%20%C3%ADcone~.png"_s;
     QTest::newRow("reserved characters") << u"http://h/icons"_s << u"a?b#c&d/e.png"_s << u"x y"_s
@@ -76,9 +78,11 @@ void TestIconFiles::short_hash_is_first_sixteen_hex_digits_of_sha256() {
     QByteArray bytes(200000, 'x');
     bytes[150000] = 'y';
     const QString path = write_file(dir.path(), u"big.png"_s, bytes);
-    const QString expected = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16));
+    const QString expected =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16));
     QCOMPARE(short_file_hash(path), std::optional<QString>(expected));
-    QCOMPARE(short_file_hash(write_file(dir.path(), u"empty.png"_s, {})), std::optional<QString>(u"e3b0c44298fc1c14"_s));
+    QCOMPARE(short_file_hash(write_file(dir.path(), u"empty.png"_s, {})),
+             std::optional<QString>(u"e3b0c44298fc1c14"_s));
 }
 
 void TestIconFiles::short_hash_of_unreadable_file_is_nothing() {
@@ -111,7 +115,8 @@ void TestIconFiles::request_path_drops_query_and_fragment_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::newRow("query") << QByteArray("/icons/a.png?v=12") << QByteArray("/icons/a.png");
     QTest::newRow("fragment") << QByteArray("/icons/a.png#x?y") << QByteArray("/icons/a.png");
-    QTest::newRow("absolute form") << QByteArray("http://10.0.0.2:8766/icons/a.png?v=1") << QByteArray("/icons/a.png");
+    QTest::newRow("absolute form") << QByteArray("http://10.0.0.2:8766/icons/a.png?v=1")
+                                   << QByteArray("/icons/a.png");
     QTest::newRow("absolute without path") << QByteArray("http://host") << QByteArray("/");
 }
 
@@ -168,8 +173,10 @@ void TestIconFiles::resolution_stays_inside_folder() {
     QFile::link(inside, QDir(folder).filePath(u"alias.png"_s));
     QDir(folder).mkdir(u"folder.png"_s);
 
-    QCOMPARE(resolve_icon_file(folder, u"button_1_icon.png"_s), std::optional<QString>(QFileInfo(inside).canonicalFilePath()));
-    QCOMPARE(resolve_icon_file(folder, u"alias.png"_s), std::optional<QString>(QFileInfo(inside).canonicalFilePath()));
+    QCOMPARE(resolve_icon_file(folder, u"button_1_icon.png"_s),
+             std::optional<QString>(QFileInfo(inside).canonicalFilePath()));
+    QCOMPARE(resolve_icon_file(folder, u"alias.png"_s),
+             std::optional<QString>(QFileInfo(inside).canonicalFilePath()));
     QCOMPARE(resolve_icon_file(folder, u"escape.png"_s), std::nullopt);
     QCOMPARE(resolve_icon_file(folder, u"disguised.png"_s), std::nullopt);
     QCOMPARE(resolve_icon_file(folder, u"pairing_qr.png"_s), std::nullopt);

@@ -45,7 +45,8 @@ Reply exchange(quint16 port, const QByteArray& request, const QString& source = 
     QTcpSocket& socket = *connected;
     socket.write(request);
     QByteArray raw;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) raw += socket.readAll();
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        raw += socket.readAll();
     raw += socket.readAll();
 
     Reply reply;
@@ -180,7 +181,8 @@ void TestIconHttpServer::other_methods_are_not_implemented_data() {
 
 void TestIconHttpServer::other_methods_are_not_implemented() {
     QFETCH(QByteArray, method);
-    const Reply reply = exchange(port_, method + " /icons/button_7_icon.png HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+    const Reply reply =
+        exchange(port_, method + " /icons/button_7_icon.png HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
     QCOMPARE(reply.status, 501);
     QVERIFY(!reply.body.contains("PNGDATA"));
 }
@@ -194,7 +196,8 @@ void TestIconHttpServer::malformed_request_line_is_bad_request() {
 }
 
 void TestIconHttpServer::oversized_head_is_refused() {
-    const Reply reply = exchange(port_, "GET /icons/button_7_icon.png HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'a') + "\r\n\r\n");
+    const Reply reply = exchange(
+        port_, "GET /icons/button_7_icon.png HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'a') + "\r\n\r\n");
     QCOMPARE(reply.status, 431);
 }
 
@@ -210,7 +213,8 @@ void TestIconHttpServer::slow_client_is_cut_off_without_blocking_others() {
     QCOMPARE(get(port_, "/icons/button_7_icon.png").status, 200);
 
     QByteArray answer;
-    while (slow_a.state() == QAbstractSocket::ConnectedState && slow_a.waitForReadyRead(5000)) answer += slow_a.readAll();
+    while (slow_a.state() == QAbstractSocket::ConnectedState && slow_a.waitForReadyRead(5000))
+        answer += slow_a.readAll();
     answer += slow_a.readAll();
     QVERIFY2(answer.startsWith("HTTP/1.1 408"), answer.constData());
 }

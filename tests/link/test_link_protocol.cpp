@@ -34,10 +34,13 @@ public:
         close_code = code;
         close_reason = reason;
     }
-    QJsonObject last() const { return sent.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(sent.last()).object(); }
+    QJsonObject last() const {
+        return sent.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(sent.last()).object();
+    }
     QStringList types() const {
         QStringList types;
-        for (const QByteArray& text : sent) types << QJsonDocument::fromJson(text).object().value(u"type"_s).toString();
+        for (const QByteArray& text : sent)
+            types << QJsonDocument::fromJson(text).object().value(u"type"_s).toString();
         return types;
     }
     bool closed() const { return close_calls > 0; }
@@ -77,8 +80,8 @@ public:
             sync.insert(u"buttons_by_tab"_s, OrderedJson::object());
             return sync;
         };
-        services.execute_button = [this](qint64 id, actions::ButtonResultCallback callback, const QString& source,
-                                         bool confirmed) {
+        services.execute_button = [this](qint64 id, actions::ButtonResultCallback callback,
+                                         const QString& source, bool confirmed) {
             if (executor_throws) throw std::runtime_error("no thread");
             presses.append({id, callback, source, confirmed});
             if (answer_at_once) callback(actions::success(u"Botao executado"_s));
@@ -102,7 +105,9 @@ public:
         protocol->add_connection(id, connection.get());
         return *connection;
     }
-    void receive(ConnectionId id, const QByteArray& text) { protocol->handle_text_message(id, QString::fromUtf8(text)); }
+    void receive(ConnectionId id, const QByteArray& text) {
+        protocol->handle_text_message(id, QString::fromUtf8(text));
+    }
     // What the server loop does with posted results: deliver them later, in order.
     void run_posted() {
         const auto pending = std::move(posted);
@@ -194,8 +199,9 @@ void TestLinkProtocol::errors_data() {
 
     QTest::newRow("wrong pair code") << false << QByteArray(R"({"type":"pair","pair_code":"wrong"})")
                                      << u"invalid_pair_code"_s << u"Codigo de pareamento invalido"_s << false;
-    QTest::newRow("pair code number") << false << QByteArray(R"({"type":"pair","pair_code":123})")
-                                      << u"invalid_pair_code"_s << u"Codigo de pareamento invalido"_s << false;
+    QTest::newRow("pair code number")
+        << false << QByteArray(R"({"type":"pair","pair_code":123})") << u"invalid_pair_code"_s
+        << u"Codigo de pareamento invalido"_s << false;
     QTest::newRow("pair code absent") << false << QByteArray(R"({"type":"pair"})") << u"invalid_pair_code"_s
                                       << u"Codigo de pareamento invalido"_s << false;
     QTest::newRow("unknown token") << false << QByteArray(R"({"type":"auth","auth_token":"nope"})")
@@ -206,36 +212,39 @@ void TestLinkProtocol::errors_data() {
                                   << u"invalid_auth_token"_s << u"Autorizacao invalida"_s << false;
     QTest::newRow("press before auth") << false << QByteArray(R"({"type":"execute_button","button_id":1})")
                                        << auth_required << auth_required_text << false;
-    QTest::newRow("sync before auth") << false << QByteArray(R"({"type":"request_sync"})") << auth_required
-                                      << auth_required_text << false;
-    QTest::newRow("no type before auth") << false << QByteArray("{}") << auth_required << auth_required_text << false;
-    QTest::newRow("type number before auth") << false << QByteArray(R"({"type":5})") << auth_required
-                                             << auth_required_text << false;
+    QTest::newRow("sync before auth")
+        << false << QByteArray(R"({"type":"request_sync"})") << auth_required << auth_required_text << false;
+    QTest::newRow("no type before auth")
+        << false << QByteArray("{}") << auth_required << auth_required_text << false;
+    QTest::newRow("type number before auth")
+        << false << QByteArray(R"({"type":5})") << auth_required << auth_required_text << false;
 
-    QTest::newRow("no button_id") << true << QByteArray(R"({"type":"execute_button"})") << missing << missing_text << true;
-    QTest::newRow("button_id null") << true << QByteArray(R"({"type":"execute_button","button_id":null})") << missing
-                                    << missing_text << true;
-    QTest::newRow("button_id text") << true << QByteArray(R"({"type":"execute_button","button_id":"5"})") << missing
-                                    << missing_text << true;
-    QTest::newRow("button_id float") << true << QByteArray(R"({"type":"execute_button","button_id":5.5})") << missing
-                                     << missing_text << true;
-    QTest::newRow("button_id 5.0") << true << QByteArray(R"({"type":"execute_button","button_id":5.0})") << missing
-                                   << missing_text << true;
+    QTest::newRow("no button_id") << true << QByteArray(R"({"type":"execute_button"})") << missing
+                                  << missing_text << true;
+    QTest::newRow("button_id null") << true << QByteArray(R"({"type":"execute_button","button_id":null})")
+                                    << missing << missing_text << true;
+    QTest::newRow("button_id text") << true << QByteArray(R"({"type":"execute_button","button_id":"5"})")
+                                    << missing << missing_text << true;
+    QTest::newRow("button_id float") << true << QByteArray(R"({"type":"execute_button","button_id":5.5})")
+                                     << missing << missing_text << true;
+    QTest::newRow("button_id 5.0") << true << QByteArray(R"({"type":"execute_button","button_id":5.0})")
+                                   << missing << missing_text << true;
     QTest::newRow("button_id exponent") << true << QByteArray(R"({"type":"execute_button","button_id":1e2})")
                                         << missing << missing_text << true;
-    QTest::newRow("button_id bool") << true << QByteArray(R"({"type":"execute_button","button_id":true})") << missing
-                                    << missing_text << true;
-    QTest::newRow("button_id list") << true << QByteArray(R"({"type":"execute_button","button_id":[5]})") << missing
-                                    << missing_text << true;
-    QTest::newRow("button_id too big") << true
-                                       << QByteArray(R"({"type":"execute_button","button_id":99999999999999999999})")
-                                       << missing << missing_text << true;
+    QTest::newRow("button_id bool") << true << QByteArray(R"({"type":"execute_button","button_id":true})")
+                                    << missing << missing_text << true;
+    QTest::newRow("button_id list") << true << QByteArray(R"({"type":"execute_button","button_id":[5]})")
+                                    << missing << missing_text << true;
+    QTest::newRow("button_id too big")
+        << true << QByteArray(R"({"type":"execute_button","button_id":99999999999999999999})") << missing
+        << missing_text << true;
 
-    QTest::newRow("auth again") << true << QByteArray(R"({"type":"auth","auth_token":"token-1"})") << u"unknown_type"_s
-                                << u"Tipo desconhecido: auth"_s << true;
-    QTest::newRow("pair again") << true << QByteArray(R"({"type":"pair","pair_code":"x"})") << u"unknown_type"_s
-                                << u"Tipo desconhecido: pair"_s << true;
-    QTest::newRow("no type") << true << QByteArray("{}") << u"unknown_type"_s << u"Tipo desconhecido: None"_s << true;
+    QTest::newRow("auth again") << true << QByteArray(R"({"type":"auth","auth_token":"token-1"})")
+                                << u"unknown_type"_s << u"Tipo desconhecido: auth"_s << true;
+    QTest::newRow("pair again") << true << QByteArray(R"({"type":"pair","pair_code":"x"})")
+                                << u"unknown_type"_s << u"Tipo desconhecido: pair"_s << true;
+    QTest::newRow("no type") << true << QByteArray("{}") << u"unknown_type"_s << u"Tipo desconhecido: None"_s
+                             << true;
     QTest::newRow("type null") << true << QByteArray(R"({"type":null})") << u"unknown_type"_s
                                << u"Tipo desconhecido: None"_s << true;
     QTest::newRow("type number") << true << QByteArray(R"({"type":7})") << u"unknown_type"_s
@@ -291,7 +300,8 @@ void TestLinkProtocol::pairing_with_current_code_authorises_and_sends_connected_
     QCOMPARE(harness.saved.first().second, std::optional<QString>(u"Pixel 7"_s));
     QCOMPARE(phone.types(), (QStringList{u"connected"_s, u"sync"_s}));
     QCOMPARE(phone.sent.first(),
-             R"({"type":"connected","message":"Conectado ao Nuvero Studio","auth_token":")" + token.toUtf8() + "\"}");
+             R"({"type":"connected","message":"Conectado ao Nuvero Studio","auth_token":")" + token.toUtf8() +
+                 "\"}");
     QVERIFY(harness.protocol->is_authorised(1));
     QCOMPARE(harness.client_count, 1);
     QCOMPARE(harness.phone_connected, 1);
@@ -340,7 +350,8 @@ void TestLinkProtocol::tokens_are_trimmed_everywhere() {
     FakeConnection& first = harness.connect(1);
     harness.receive(1, R"({"type":"auth","auth_token":"  abc\t"})");
     QCOMPARE(first.types(), (QStringList{u"connected"_s, u"sync"_s}));
-    QCOMPARE(QJsonDocument::fromJson(first.sent.first()).object().value(u"auth_token"_s).toString(), u"abc"_s);
+    QCOMPARE(QJsonDocument::fromJson(first.sent.first()).object().value(u"auth_token"_s).toString(),
+             u"abc"_s);
     QCOMPARE(harness.touched, QStringList{u"abc"_s});
     QCOMPARE(harness.protocol->auth_token_of(1), std::optional<QString>(u"abc"_s));
 
@@ -418,20 +429,23 @@ void TestLinkProtocol::raw_member_values_data() {
     QTest::newRow("integer") << QByteArray(R"({"type":"x","button_id":12})") << QByteArray("12") << u"12"_s;
     QTest::newRow("blanks") << QByteArray(" {\n \"button_id\" :\t-4 } ") << QByteArray("-4") << u"-4"_s;
     QTest::newRow("after nested values")
-        << QByteArray(R"({"a":{"button_id":1,"b":["}",{"c":"]"}]},"button_id":3})") << QByteArray("3") << u"3"_s;
+        << QByteArray(R"({"a":{"button_id":1,"b":["}",{"c":"]"}]},"button_id":3})") << QByteArray("3")
+        << u"3"_s;
     QTest::newRow("escaped key") << QByteArray(R"({"button\u005fid":7})") << QByteArray("7") << u"7"_s;
-    QTest::newRow("repeated key keeps last") << QByteArray(R"({"button_id":"x","button_id":9})") << QByteArray("9") << u"9"_s;
+    QTest::newRow("repeated key keeps last")
+        << QByteArray(R"({"button_id":"x","button_id":9})") << QByteArray("9") << u"9"_s;
     QTest::newRow("fraction") << QByteArray(R"({"button_id":5.0})") << QByteArray("5.0") << QString();
     QTest::newRow("exponent") << QByteArray(R"({"button_id":1E2})") << QByteArray("1E2") << QString();
     QTest::newRow("string") << QByteArray(R"({"button_id":"5"})") << QByteArray("\"5\"") << QString();
-    QTest::newRow("too big") << QByteArray(R"({"button_id":9223372036854775808})") << QByteArray("9223372036854775808")
-                             << QString();
+    QTest::newRow("too big") << QByteArray(R"({"button_id":9223372036854775808})")
+                             << QByteArray("9223372036854775808") << QString();
     QTest::newRow("smallest") << QByteArray(R"({"button_id":-9223372036854775808})")
                               << QByteArray("-9223372036854775808") << u"-9223372036854775808"_s;
     QTest::newRow("absent") << QByteArray(R"({"id":5})") << QByteArray("<none>") << QString();
     QTest::newRow("not an object") << QByteArray(R"([{"button_id":5}])") << QByteArray("<none>") << QString();
     QTest::newRow("broken text") << QByteArray(R"({"button_id":)") << QByteArray("<none>") << QString();
-    QTest::newRow("unterminated string") << QByteArray(R"({"button_id":"abc)") << QByteArray("<none>") << QString();
+    QTest::newRow("unterminated string")
+        << QByteArray(R"({"button_id":"abc)") << QByteArray("<none>") << QString();
 }
 
 void TestLinkProtocol::raw_member_values() {
@@ -477,7 +491,8 @@ void TestLinkProtocol::executed_reaches_phone_before_execution_result() {
 
     harness.run_posted();
     QCOMPARE(phone.types().mid(2), (QStringList{u"executed"_s, u"execution_result"_s}));
-    QCOMPARE(phone.sent.last(), R"({"type":"execution_result","status":"success","button_id":8,"message":"Botao executado"})");
+    QCOMPARE(phone.sent.last(),
+             R"({"type":"execution_result","status":"success","button_id":8,"message":"Botao executado"})");
 }
 
 void TestLinkProtocol::result_message_has_fixed_fields_and_order_data() {
@@ -485,15 +500,18 @@ void TestLinkProtocol::result_message_has_fixed_fields_and_order_data() {
     QTest::addColumn<QByteArray>("expected");
     const QByteArray prefix = R"({"type":"execution_result","status":)";
     QTest::newRow("invalid, actions not sent")
-        << actions::invalid(u"Botao invalido"_s).serialize() << prefix + R"("invalid","button_id":4,"message":"Botao invalido"})";
+        << actions::invalid(u"Botao invalido"_s).serialize()
+        << prefix + R"("invalid","button_id":4,"message":"Botao invalido"})";
     QTest::newRow("nothing to run") << actions::nothing_to_run_result(4).serialize()
-                                    << prefix + R"("invalid","button_id":4,"message":"Nenhuma acao encontrada"})";
+                                    << prefix +
+                                           R"("invalid","button_id":4,"message":"Nenhuma acao encontrada"})";
     QTest::newRow("failed with accents") << actions::failed(u"Falha ação"_s, u"x"_s).serialize()
                                          << prefix + R"("failed","button_id":4,"message":"Falha ação"})";
     QTest::newRow("no status") << QByteArray("{}")
                                << prefix + R"("failed","button_id":4,"message":"Falha ao executar botao"})";
     QTest::newRow("not an object") << QByteArray("[1]")
-                                   << prefix + R"("failed","button_id":4,"message":"Falha ao executar botao"})";
+                                   << prefix +
+                                          R"("failed","button_id":4,"message":"Falha ao executar botao"})";
 }
 
 void TestLinkProtocol::result_message_has_fixed_fields_and_order() {
@@ -502,7 +520,8 @@ void TestLinkProtocol::result_message_has_fixed_fields_and_order() {
     Harness harness;
     FakeConnection& phone = harness.authorised(1);
     harness.receive(1, R"({"type":"execute_button","button_id":4})");
-    harness.presses.first().callback(OrderedJson::from_json_value(QJsonDocument::fromJson("[" + result + "]").array().at(0)));
+    harness.presses.first().callback(
+        OrderedJson::from_json_value(QJsonDocument::fromJson("[" + result + "]").array().at(0)));
     harness.run_posted();
     QCOMPARE(phone.sent.last(), expected);
 }

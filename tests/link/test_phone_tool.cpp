@@ -43,7 +43,8 @@ Run run_phone(const QStringList& arguments) {
 
 void failing_executor(qint64 button_id, actions::ButtonResultCallback callback, const QString&, bool) {
     std::thread([button_id, callback]() {
-        callback(button_id == 99 ? actions::nothing_to_run_result(button_id) : actions::success(u"Botao executado"_s));
+        callback(button_id == 99 ? actions::nothing_to_run_result(button_id)
+                                 : actions::success(u"Botao executado"_s));
     }).detach();
 }
 
@@ -62,7 +63,9 @@ private Q_SLOTS:
     void refusals_and_failures_have_exit_codes();
 
 private:
-    QStringList connection() const { return {u"--port"_s, QString::number(server_->port()), u"--token-file"_s, token_file_}; }
+    QStringList connection() const {
+        return {u"--port"_s, QString::number(server_->port()), u"--token-file"_s, token_file_};
+    }
 
     FreshDataHome home_;
     QTemporaryDir files_;
@@ -88,10 +91,12 @@ void TestPhoneTool::initTestCase() {
 }
 
 void TestPhoneTool::pairs_from_qr_payload_into_private_token_file() {
-    const QString payload = uR"({"type": "remotecontrol_pair", "host": "127.0.0.1", "port": %1, "pair_code": "%2"})"_s
-                                .arg(server_->port())
-                                .arg(server_->get_pair_code());
-    const Run run = run_phone({u"--token-file"_s, token_file_, u"pair"_s, u"--qr"_s, payload, u"--name"_s, u"Terminal"_s});
+    const QString payload =
+        uR"({"type": "remotecontrol_pair", "host": "127.0.0.1", "port": %1, "pair_code": "%2"})"_s
+            .arg(server_->port())
+            .arg(server_->get_pair_code());
+    const Run run = run_phone(
+        {u"--token-file"_s, token_file_, u"pair"_s, u"--qr"_s, payload, u"--name"_s, u"Terminal"_s});
     QCOMPARE(run.exit_code, 0);
     QVERIFY2(run.out.contains(u"Conectado ao Nuvero Studio"_s), qPrintable(run.out));
     QVERIFY(run.out.contains(u"Panel 1 \"Meu painel\""_s));
@@ -101,7 +106,8 @@ void TestPhoneTool::pairs_from_qr_payload_into_private_token_file() {
     const QString token = QString::fromUtf8(file.readAll()).trimmed();
     QCOMPARE(token.size(), 43);
     QVERIFY(store::is_auth_token_valid(token));
-    QCOMPARE(QFileInfo(token_file_).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(token_file_).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 }
 
 void TestPhoneTool::lists_panels_and_buttons() {
@@ -115,7 +121,8 @@ void TestPhoneTool::presses_and_reports_acceptance_then_result() {
     const Run run = run_phone(connection() << u"press"_s << QString::number(button_id_));
     QCOMPARE(run.exit_code, 0);
     const qsizetype accepted = run.out.indexOf(u"accepted: button %1"_s.arg(button_id_));
-    const qsizetype result = run.out.indexOf(u"result: success (button %1): Botao executado"_s.arg(button_id_));
+    const qsizetype result =
+        run.out.indexOf(u"result: success (button %1): Botao executado"_s.arg(button_id_));
     QVERIFY2(accepted >= 0 && result > accepted, qPrintable(run.out));
 }
 
@@ -132,10 +139,11 @@ void TestPhoneTool::refusals_and_failures_have_exit_codes_data() {
         << u"result: invalid (button 99): Nenhuma acao encontrada"_s;
     QTest::newRow("no command") << QStringList{} << 2 << u"no command given"_s;
     QTest::newRow("press without id") << QStringList{u"press"_s, u"x"_s} << 2 << u"press needs a button id"_s;
-    QTest::newRow("bad qr") << QStringList{u"pair"_s, u"--qr"_s, u"{}"_s} << 2 << u"not a pairing QR payload"_s;
+    QTest::newRow("bad qr") << QStringList{u"pair"_s, u"--qr"_s, u"{}"_s} << 2
+                            << u"not a pairing QR payload"_s;
     QTest::newRow("no token") << QStringList{u"list"_s} << 2 << u"no token"_s;
-    QTest::newRow("nobody listening") << QStringList{u"--port"_s, u"CLOSED"_s, u"auth"_s, u"t"_s} << 3
-                                      << u"connection closed"_s;
+    QTest::newRow("nobody listening")
+        << QStringList{u"--port"_s, u"CLOSED"_s, u"auth"_s, u"t"_s} << 3 << u"connection closed"_s;
 }
 
 void TestPhoneTool::refusals_and_failures_have_exit_codes() {

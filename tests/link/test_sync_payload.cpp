@@ -4,8 +4,8 @@
 #include "link/icon_files.h"
 #include "link/icon_sync_metadata.h"
 #include "link/sync_payload.h"
-#include "model/button_state.h"
 #include "link_test_support.h"
+#include "model/button_state.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -60,13 +60,15 @@ QJsonObject synced_object(qint64 button_id, const model::ButtonImages& images) {
 // Answers every action with one picture written as the button's automatic image, and counts calls.
 class DrawingImages final : public model::ButtonImages {
 public:
-    std::optional<QString> official_image_for_action(const model::Action& action, qint64 button_id, bool use_favicon) const override {
+    std::optional<QString> official_image_for_action(const model::Action& action, qint64 button_id,
+                                                     bool use_favicon) const override {
         ++official_calls;
         favicon_asked = favicon_asked || use_favicon;
         if (action.type == u"wait"_s) return {};
         return write_image(u"button_%1_icon.png"_s.arg(button_id), "drawn " + action.type.toUtf8());
     }
-    std::optional<QString> extract_program_image(const model::ProgramTarget&, qint64 button_id) const override {
+    std::optional<QString> extract_program_image(const model::ProgramTarget&,
+                                                 qint64 button_id) const override {
         if (program_fails) throw std::runtime_error("broken shortcut");
         return write_image(u"button_%1_program_icon.png"_s.arg(button_id), "program");
     }
@@ -117,14 +119,16 @@ void TestSyncPayload::message_lists_panels_and_slots_in_order() {
     store::reorder_tabs(QList<qint64>{second, first});
 
     const QByteArray text = build_sync_payload(NoImages(), BASE).serialize();
-    QVERIFY(text.startsWith(R"({"type":"sync","tabs":[{"id":)" + QByteArray::number(second) + R"(,"name":"Segundo","position":1},)"));
+    QVERIFY(text.startsWith(R"({"type":"sync","tabs":[{"id":)" + QByteArray::number(second) +
+                            R"(,"name":"Segundo","position":1},)"));
     const QJsonObject sync = QJsonDocument::fromJson(text).object();
     QCOMPARE(sync.value(u"tabs"_s).toArray().size(), 2);
     const QJsonObject by_tab = sync.value(u"buttons_by_tab"_s).toObject();
     QCOMPARE(by_tab.keys(), (QStringList{QString::number(first), QString::number(second)}));
     const QJsonArray slots = by_tab.value(QString::number(second)).toArray();
     QCOMPARE(slots.size(), 3);
-    for (int index = 0; index < slots.size(); ++index) QCOMPARE(slots.at(index).toObject().value(u"position"_s).toInt(), index + 1);
+    for (int index = 0; index < slots.size(); ++index)
+        QCOMPARE(slots.at(index).toObject().value(u"position"_s).toInt(), index + 1);
 }
 
 void TestSyncPayload::sync_carries_first_twenty_panels() {
@@ -143,7 +147,10 @@ void TestSyncPayload::sync_carries_first_twenty_four_slots() {
         // The Studio never makes more than 24 slots, but an older or restored store may hold them.
         store::Connection connection = store::connect();
         for (int position = 25; position <= 30; ++position) {
-            connection.prepare("INSERT INTO buttons (tab_id, name, icon, position, is_locked) VALUES (?, NULL, NULL, ?, 0)")
+            connection
+                .prepare(
+                    "INSERT INTO buttons (tab_id, name, icon, position, is_locked) VALUES (?, NULL, NULL, ?, "
+                    "0)")
                 .bind_int(1, tab)
                 .bind_int(2, position)
                 .run();
@@ -158,9 +165,10 @@ void TestSyncPayload::sync_carries_first_twenty_four_slots() {
 
 void TestSyncPayload::empty_slot_has_fixed_members_in_order() {
     const qint64 id = single_button();
-    QCOMPARE(synced(id, NoImages()),
-             R"({"id":)" + QByteArray::number(id) +
-                 R"(,"name":null,"icon":null,"position":1,"is_locked":false,"is_configured":false,"icon_kind":"none"})");
+    QCOMPARE(
+        synced(id, NoImages()),
+        R"({"id":)" + QByteArray::number(id) +
+            R"(,"name":null,"icon":null,"position":1,"is_locked":false,"is_configured":false,"icon_kind":"none"})");
 }
 
 void TestSyncPayload::image_button_gets_file_hash_and_address() {
@@ -170,10 +178,12 @@ void TestSyncPayload::image_button_gets_file_hash_and_address() {
 
     const QString hash = short_hash("custom picture");
     const QByteArray expected =
-        R"({"id":)" + QByteArray::number(id) + R"(,"name":"Site","icon":)" + shell::json_string_literal(path) +
+        R"({"id":)" + QByteArray::number(id) + R"(,"name":"Site","icon":)" +
+        shell::json_string_literal(path) +
         R"(,"position":1,"is_locked":false,"is_configured":true,"icon_kind":"image","icon_file":"button_)" +
-        QByteArray::number(id) + R"(_custom_icon.png","icon_hash":")" + hash.toLatin1() + R"(","icon_url":")" +
-        BASE.toLatin1() + "/button_" + QByteArray::number(id) + "_custom_icon.png?v=" + hash.toLatin1() +
+        QByteArray::number(id) + R"(_custom_icon.png","icon_hash":")" + hash.toLatin1() +
+        R"(","icon_url":")" + BASE.toLatin1() + "/button_" + QByteArray::number(id) +
+        "_custom_icon.png?v=" + hash.toLatin1() +
         R"(","primary_action_type":"open_url","primary_action_value":"https://example.com"})";
     QCOMPARE(synced(id, NoImages()), expected);
 }
@@ -226,13 +236,16 @@ void TestSyncPayload::confirmation_flag_data() {
     QTest::addColumn<QList<model::Action>>("actions");
     QTest::addColumn<QString>("flag");  // "absent", "true" or "false"
     const model::Action program = action(u"open_url"_s, u"https://a.b"_s);
-    QTest::newRow("shutdown first") << QList<model::Action>{action(u"system_action"_s, u"shutdown"_s)} << u"true"_s;
-    QTest::newRow("logoff with spaces") << QList<model::Action>{action(u"system_action"_s, u" logoff "_s)} << u"true"_s;
+    QTest::newRow("shutdown first") << QList<model::Action>{action(u"system_action"_s, u"shutdown"_s)}
+                                    << u"true"_s;
+    QTest::newRow("logoff with spaces")
+        << QList<model::Action>{action(u"system_action"_s, u" logoff "_s)} << u"true"_s;
     QTest::newRow("lock") << QList<model::Action>{action(u"system_action"_s, u"lock"_s)} << u"false"_s;
-    QTest::newRow("invalid system value") << QList<model::Action>{action(u"system_action"_s, u"reboot"_s)} << u"false"_s;
+    QTest::newRow("invalid system value")
+        << QList<model::Action>{action(u"system_action"_s, u"reboot"_s)} << u"false"_s;
     QTest::newRow("media") << QList<model::Action>{action(u"media_control"_s, u"mute"_s)} << u"absent"_s;
-    QTest::newRow("shutdown after a site") << QList<model::Action>{program, action(u"system_action"_s, u"shutdown"_s)}
-                                           << u"true"_s;
+    QTest::newRow("shutdown after a site")
+        << QList<model::Action>{program, action(u"system_action"_s, u"shutdown"_s)} << u"true"_s;
     QTest::newRow("lock then logoff") << QList<model::Action>{action(u"system_action"_s, u"lock"_s),
                                                               action(u"system_action"_s, u"logoff"_s)}
                                       << u"true"_s;
@@ -255,7 +268,8 @@ void TestSyncPayload::confirmation_flag() {
 
 void TestSyncPayload::icon_id_follows_first_valid_action_not_custom_image() {
     const qint64 id = single_button();
-    configure_button(id, u"Web"_s, u"WEB"_s, {action(u"wait"_s, u"0"_s), action(u"open_url"_s, u"https://a.b"_s)});
+    configure_button(id, u"Web"_s, u"WEB"_s,
+                     {action(u"wait"_s, u"0"_s), action(u"open_url"_s, u"https://a.b"_s)});
     QCOMPARE(synced_object(id, NoImages()).value(u"icon_id"_s).toString(), u"WEB"_s);
     // The first stored action is reported even when it is invalid.
     QCOMPARE(synced_object(id, NoImages()).value(u"primary_action_type"_s).toString(), u"wait"_s);
@@ -303,7 +317,8 @@ void TestSyncPayload::failing_program_extraction_falls_back_to_official_image() 
     QCOMPARE(record.value(u"primary_action_type"_s).toString(), u"open_program"_s);
 
     images.program_fails = false;
-    QCOMPARE(synced_object(id, images).value(u"icon_file"_s).toString(), u"button_%1_program_icon.png"_s.arg(id));
+    QCOMPARE(synced_object(id, images).value(u"icon_file"_s).toString(),
+             u"button_%1_program_icon.png"_s.arg(id));
 }
 
 QTEST_GUILESS_MAIN(TestSyncPayload)

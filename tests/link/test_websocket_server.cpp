@@ -40,7 +40,9 @@ void threaded_executor(qint64 button_id, actions::ButtonResultCallback callback,
     }).detach();
 }
 
-QByteArray text_of(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray text_of(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 // A hostile client on a plain socket: it may come from any loopback address, keep its receive buffer
 // small, stop after the handshake or before it, and send frames without ever reading an answer.
@@ -478,7 +480,8 @@ void TestWebSocketServer::port_in_use_is_logged_and_broadcasts_are_skipped() {
     options.images = std::make_shared<NoImages>();
     WebSocketServer server(std::move(options));
     server.start();
-    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1"_s.arg(occupant.serverPort())), 1);
+    QTRY_COMPARE(log.count_out(u"[WEBSOCKET] START_ERROR_PORT_IN_USE port=%1"_s.arg(occupant.serverPort())),
+                 1);
     QTRY_COMPARE(log.count_out(u"[WEBSOCKET] SERVER_AVAILABLE=false"_s), 1);
     QVERIFY(!server.is_available());
     server.broadcast_sync();
@@ -512,8 +515,9 @@ void TestWebSocketServer::silent_peer_is_dropped_while_answering_phone_stays() {
     QTcpSocket silent;
     silent.connectToHost(QHostAddress::LocalHost, server->port());
     QVERIFY(silent.waitForConnected(5000));
-    silent.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    silent.write(
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
     QTRY_VERIFY(silent.bytesAvailable() > 0);
     QVERIFY(silent.readAll().startsWith("HTTP/1.1 101"));
     QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 5000);

@@ -48,18 +48,24 @@ public:
         const QString runtime = folder_.filePath(QStringLiteral("run"));
         QDir().mkpath(home);
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         socket_ = folder_.filePath(QStringLiteral("native"));
 
-        QStringList script{QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket_)};
+        QStringList script{
+            QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1")
+                .arg(socket_)};
         for (const Sink& sink : sinks) {
-            script.append(QStringLiteral("load-module module-null-sink sink_name=%1 sink_properties='device.description=\"%2\"'")
-                              .arg(sink.name, sink.description));
+            script.append(
+                QStringLiteral(
+                    "load-module module-null-sink sink_name=%1 sink_properties='device.description=\"%2\"'")
+                    .arg(sink.name, sink.description));
         }
         if (!sinks.isEmpty()) script.append(QStringLiteral("set-default-sink %1").arg(sinks.first().name));
         const QString script_path = folder_.filePath(QStringLiteral("server.pa"));
         QFile file(script_path);
-        if (!file.open(QIODevice::WriteOnly)) return fail(error, QStringLiteral("cannot write %1").arg(script_path));
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, QStringLiteral("cannot write %1").arg(script_path));
         file.write(script.join(u'\n').toUtf8() + '\n');
         file.close();
 
@@ -76,9 +82,9 @@ public:
         daemon_.setProcessEnvironment(environment);
         daemon_.setProcessChannelMode(QProcess::MergedChannels);
         daemon_.start(QStringLiteral("pulseaudio"),
-                      {QStringLiteral("-n"), QStringLiteral("-F"), script_path, QStringLiteral("--daemonize=no"),
-                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                       QStringLiteral("--log-target=stderr")});
+                      {QStringLiteral("-n"), QStringLiteral("-F"), script_path,
+                       QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                       QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr")});
         if (!daemon_.waitForStarted()) return fail(error, daemon_.errorString());
         return true;
     }

@@ -26,9 +26,11 @@ public:
         const QByteArray record = QFile::encodeName(record_);
         const QByteArray script =
             "#!/bin/sh\n"
-            "fd0=$(/bin/readlink /proc/$$/fd/0); fd1=$(/bin/readlink /proc/$$/fd/1); fd2=$(/bin/readlink /proc/$$/fd/2)\n"
+            "fd0=$(/bin/readlink /proc/$$/fd/0); fd1=$(/bin/readlink /proc/$$/fd/1); fd2=$(/bin/readlink "
+            "/proc/$$/fd/2)\n"
             "{ /bin/pwd -P; printf '\\0%s\\0%s\\0%s\\0' \"$fd0\" \"$fd1\" \"$fd2\";"
-            " for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done; } > '" + record + ".part' && /bin/mv '" + record + ".part' '" + record + "'\n";
+            " for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done; } > '" +
+            record + ".part' && /bin/mv '" + record + ".part' '" + record + "'\n";
         QFile file(program_);
         written_ = file.open(QIODevice::WriteOnly) && file.write(script) == script.size();
         file.close();

@@ -91,7 +91,9 @@ class LogindManager : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
     LogindManager(CallLog& log, QString power_off_refusal, bool caller_has_session)
-        : log_(log), power_off_refusal_(std::move(power_off_refusal)), caller_has_session_(caller_has_session) {}
+        : log_(log),
+          power_off_refusal_(std::move(power_off_refusal)),
+          caller_has_session_(caller_has_session) {}
 public Q_SLOTS:
     QDBusObjectPath GetSessionByPID(uint pid) {
         log_.add(u"GetSessionByPID %1"_s.arg(pid));
@@ -154,7 +156,8 @@ public:
                 std::make_unique<FreedesktopScreenSaver>(log, desktop.screen_saver_refusal));
         }
         if (desktop.gnome_screen_saver) {
-            add(u"org.gnome.ScreenSaver"_s, u"/org/gnome/ScreenSaver"_s, std::make_unique<GnomeScreenSaver>(log));
+            add(u"org.gnome.ScreenSaver"_s, u"/org/gnome/ScreenSaver"_s,
+                std::make_unique<GnomeScreenSaver>(log));
         }
         if (desktop.logind) {
             add(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
@@ -205,13 +208,20 @@ private:
     SessionOutcome request(const std::function<SessionOutcome()>& call) {
         std::future<SessionOutcome> outcome = std::async(std::launch::async, call);
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                                     30000);
         }();
         return outcome.get();
     }
-    SessionOutcome lock() { return request([this] { return control_->lock_session(); }); }
-    SessionOutcome sign_out() { return request([this] { return control_->sign_out(); }); }
-    SessionOutcome shut_down() { return request([this] { return control_->shut_down(); }); }
+    SessionOutcome lock() {
+        return request([this] { return control_->lock_session(); });
+    }
+    SessionOutcome sign_out() {
+        return request([this] { return control_->sign_out(); });
+    }
+    SessionOutcome shut_down() {
+        return request([this] { return control_->shut_down(); });
+    }
 
     QString pid_text() const { return QString::number(QCoreApplication::applicationPid()); }
 
@@ -224,12 +234,14 @@ private Q_SLOTS:
         const QString config = folder_.filePath(u"bus.conf"_s);
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<busconfig>\n<type>session</type>\n<listen>unix:dir=" + QFile::encodeName(folder_.path()) +
-                   "</listen>\n<auth>EXTERNAL</auth>\n<policy context=\"default\">\n"
-                   "<allow send_destination=\"*\" eavesdrop=\"true\"/>\n<allow eavesdrop=\"true\"/>\n"
-                   "<allow own=\"*\"/>\n</policy>\n</busconfig>\n");
+        file.write(
+            "<busconfig>\n<type>session</type>\n<listen>unix:dir=" + QFile::encodeName(folder_.path()) +
+            "</listen>\n<auth>EXTERNAL</auth>\n<policy context=\"default\">\n"
+            "<allow send_destination=\"*\" eavesdrop=\"true\"/>\n<allow eavesdrop=\"true\"/>\n"
+            "<allow own=\"*\"/>\n</policy>\n</busconfig>\n");
         file.close();
-        daemon_.start(program, {u"--config-file="_s + config, u"--print-address"_s, u"--nofork"_s, u"--nopidfile"_s});
+        daemon_.start(program,
+                      {u"--config-file="_s + config, u"--print-address"_s, u"--nofork"_s, u"--nopidfile"_s});
         QVERIFY(daemon_.waitForStarted(10000));
         while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10000)) {
         }
@@ -244,7 +256,9 @@ private Q_SLOTS:
     void init() {
         qunsetenv("XDG_SESSION_ID");
         const QString address = address_;
-        const auto bus = [address] { return QDBusConnection::connectToBus(address, u"nuvero-session-control"_s); };
+        const auto bus = [address] {
+            return QDBusConnection::connectToBus(address, u"nuvero-session-control"_s);
+        };
         control_ = std::make_unique<DBusSessionControl>(bus, bus);
     }
     void cleanup() {
@@ -275,23 +289,26 @@ private Q_SLOTS:
         put_on_bus({.logind = true});
         const SessionOutcome outcome = lock();
         QVERIFY2(outcome.done, qPrintable(outcome.error));
-        QCOMPARE(log_.calls(), (QStringList{u"GetSessionByPID "_s + pid_text(), u"Session.Lock "_s + SESSION_PATH}));
+        QCOMPARE(log_.calls(),
+                 (QStringList{u"GetSessionByPID "_s + pid_text(), u"Session.Lock "_s + SESSION_PATH}));
     }
 
     void refused_screen_saver_lock_goes_on_to_the_next() {
-        put_on_bus({.freedesktop_screen_saver = true, .logind = true,
+        put_on_bus({.freedesktop_screen_saver = true,
+                    .logind = true,
                     .screen_saver_refusal = u"org.freedesktop.DBus.Error.NotSupported"_s});
         const SessionOutcome outcome = lock();
         QVERIFY2(outcome.done, qPrintable(outcome.error));
-        QCOMPARE(log_.calls(),
-                 (QStringList{u"freedesktop.Lock"_s, u"GetSessionByPID "_s + pid_text(), u"Session.Lock "_s + SESSION_PATH}));
+        QCOMPARE(log_.calls(), (QStringList{u"freedesktop.Lock"_s, u"GetSessionByPID "_s + pid_text(),
+                                            u"Session.Lock "_s + SESSION_PATH}));
     }
 
     void lock_without_any_service_fails() {
         put_on_bus({});
         const SessionOutcome outcome = lock();
         QVERIFY(!outcome.done);
-        QVERIFY2(outcome.error.contains(u"org.freedesktop.ScreenSaver"_s) && outcome.error.contains(u"org.gnome.ScreenSaver"_s) &&
+        QVERIFY2(outcome.error.contains(u"org.freedesktop.ScreenSaver"_s) &&
+                     outcome.error.contains(u"org.gnome.ScreenSaver"_s) &&
                      outcome.error.contains(u"logind"_s),
                  qPrintable(outcome.error));
         QVERIFY(log_.calls().isEmpty());
@@ -301,7 +318,8 @@ private Q_SLOTS:
         put_on_bus({.freedesktop_screen_saver = true, .logind = true});
         const SessionOutcome outcome = sign_out();
         QVERIFY2(outcome.done, qPrintable(outcome.error));
-        QCOMPARE(log_.calls(), (QStringList{u"GetSessionByPID "_s + pid_text(), u"Session.Terminate "_s + SESSION_PATH}));
+        QCOMPARE(log_.calls(),
+                 (QStringList{u"GetSessionByPID "_s + pid_text(), u"Session.Terminate "_s + SESSION_PATH}));
     }
 
     void sign_out_outside_a_session_data() {
@@ -309,10 +327,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("calls");
         const QString by_pid = u"GetSessionByPID "_s + QString::number(QCoreApplication::applicationPid());
         QTest::newRow("session named by the environment")
-            << QByteArray("c7") << QStringList{by_pid, u"GetSession c7"_s, u"Session.Terminate "_s + OTHER_SESSION_PATH};
-        QTest::newRow("unknown session id") << QByteArray("zz")
-                                            << QStringList{by_pid, u"GetSession zz"_s, u"Session.Terminate "_s + AUTO_SESSION_PATH};
-        QTest::newRow("no session id") << QByteArray() << QStringList{by_pid, u"Session.Terminate "_s + AUTO_SESSION_PATH};
+            << QByteArray("c7")
+            << QStringList{by_pid, u"GetSession c7"_s, u"Session.Terminate "_s + OTHER_SESSION_PATH};
+        QTest::newRow("unknown session id")
+            << QByteArray("zz")
+            << QStringList{by_pid, u"GetSession zz"_s, u"Session.Terminate "_s + AUTO_SESSION_PATH};
+        QTest::newRow("no session id")
+            << QByteArray() << QStringList{by_pid, u"Session.Terminate "_s + AUTO_SESSION_PATH};
     }
     void sign_out_outside_a_session() {
         QFETCH(QByteArray, session_id);
@@ -332,7 +353,8 @@ private Q_SLOTS:
     }
 
     void refused_shut_down_fails() {
-        put_on_bus({.logind = true, .power_off_refusal = u"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"_s});
+        put_on_bus({.logind = true,
+                    .power_off_refusal = u"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"_s});
         const SessionOutcome outcome = shut_down();
         QVERIFY(!outcome.done);
         QVERIFY2(outcome.error.contains(u"InteractiveAuthorizationRequired"_s), qPrintable(outcome.error));

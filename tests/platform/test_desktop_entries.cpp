@@ -38,10 +38,10 @@ class TestDesktopEntries : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> root_;
-    QString home_;     // XDG_DATA_HOME
-    QString system_;   // first XDG_DATA_DIRS folder
-    QString vendor_;   // second XDG_DATA_DIRS folder
-    QString config_;   // XDG_CONFIG_HOME
+    QString home_;    // XDG_DATA_HOME
+    QString system_;  // first XDG_DATA_DIRS folder
+    QString vendor_;  // second XDG_DATA_DIRS folder
+    QString config_;  // XDG_CONFIG_HOME
 
     QString app_path(const QString& data_dir, const QString& relative) const {
         return data_dir + u"/applications/"_s + relative;
@@ -64,11 +64,12 @@ private Q_SLOTS:
 
     void reads_the_desktop_entry_group() {
         const QString path = app_path(system_, u"viewer.desktop"_s);
-        QVERIFY(write_file(path, "# comment\n[Other Group]\nExec=wrong\n"
-                                 "[Desktop Entry]\nType = Application\nName=Visualizador\nName[pt_BR]=Traduzido\n"
-                                 "Exec=viewer --title=a\\sb %U\nExec=duplicate\nIcon=viewer-icon\nPath=/tmp\n"
-                                 "MimeType=image/png;x-scheme-handler/viewer;a\\;b;\nTerminal=true\nHidden=false\n"
-                                 "[Desktop Action New]\nExec=also-wrong\n"));
+        QVERIFY(write_file(path,
+                           "# comment\n[Other Group]\nExec=wrong\n"
+                           "[Desktop Entry]\nType = Application\nName=Visualizador\nName[pt_BR]=Traduzido\n"
+                           "Exec=viewer --title=a\\sb %U\nExec=duplicate\nIcon=viewer-icon\nPath=/tmp\n"
+                           "MimeType=image/png;x-scheme-handler/viewer;a\\;b;\nTerminal=true\nHidden=false\n"
+                           "[Desktop Action New]\nExec=also-wrong\n"));
         const std::optional<DesktopEntry> entry = read_desktop_entry(path, u"viewer.desktop"_s);
         QVERIFY(entry);
         QCOMPARE(entry->type, u"Application"_s);
@@ -94,17 +95,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("exec");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("plain") << u"gedit --new-window"_s << QStringList{u"gedit"_s, u"--new-window"_s};
-        QTest::newRow("file codes removed") << u"app %f %F %u %U %d %D %n %N %v %m"_s << QStringList{u"app"_s};
-        QTest::newRow("double quotes group") << u"app \"two words\" \"a \\\"q\\\" \\`b\\` \\$c \\\\d\""_s
-                                             << QStringList{u"app"_s, u"two words"_s, u"a \"q\" `b` $c \\d"_s};
+        QTest::newRow("file codes removed")
+            << u"app %f %F %u %U %d %D %n %N %v %m"_s << QStringList{u"app"_s};
+        QTest::newRow("double quotes group")
+            << u"app \"two words\" \"a \\\"q\\\" \\`b\\` \\$c \\\\d\""_s
+            << QStringList{u"app"_s, u"two words"_s, u"a \"q\" `b` $c \\d"_s};
         QTest::newRow("single quotes") << u"app 'it is' x"_s << QStringList{u"app"_s, u"it is"_s, u"x"_s};
         QTest::newRow("backslash outside quotes") << u"app a\\ b"_s << QStringList{u"app"_s, u"a b"_s};
-        QTest::newRow("icon name and desktop file") << u"app %i --name=%c %k"_s
-                                                    << QStringList{u"app"_s, u"--icon"_s, u"app-icon"_s,
-                                                                   u"--name=Nome do App"_s, u"/apps/app.desktop"_s};
-        QTest::newRow("percent sign") << u"app 100%% --url=%u"_s << QStringList{u"app"_s, u"100%"_s, u"--url="_s};
+        QTest::newRow("icon name and desktop file")
+            << u"app %i --name=%c %k"_s
+            << QStringList{u"app"_s, u"--icon"_s, u"app-icon"_s, u"--name=Nome do App"_s,
+                           u"/apps/app.desktop"_s};
+        QTest::newRow("percent sign")
+            << u"app 100%% --url=%u"_s << QStringList{u"app"_s, u"100%"_s, u"--url="_s};
         QTest::newRow("extra blanks") << u"  app   x  "_s << QStringList{u"app"_s, u"x"_s};
-        QTest::newRow("empty quoted argument kept") << u"app \"\" x"_s << QStringList{u"app"_s, QString(), u"x"_s};
+        QTest::newRow("empty quoted argument kept")
+            << u"app \"\" x"_s << QStringList{u"app"_s, QString(), u"x"_s};
     }
     void exec_line_becomes_arguments() {
         QFETCH(QString, exec);
@@ -143,14 +149,16 @@ private Q_SLOTS:
         QVERIFY(write_file(path, application("app \"a\\\\\\\\b\" \"c\\\\\"d\"")));
         const std::optional<DesktopEntry> entry = read_desktop_entry(path);
         QVERIFY(entry);
-        QCOMPARE(desktop_exec_arguments(*entry), std::optional<QStringList>({u"app"_s, u"a\\b"_s, u"c\"d"_s}));
+        QCOMPARE(desktop_exec_arguments(*entry),
+                 std::optional<QStringList>({u"app"_s, u"a\\b"_s, u"c\"d"_s}));
     }
 
     void ids_follow_the_xdg_rules_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("id");
         QTest::newRow("application id") << u"org.gnome.Calculator"_s << u"org.gnome.Calculator.desktop"_s;
-        QTest::newRow("file name") << u" org.gnome.Calculator.desktop "_s << u"org.gnome.Calculator.desktop"_s;
+        QTest::newRow("file name") << u" org.gnome.Calculator.desktop "_s
+                                   << u"org.gnome.Calculator.desktop"_s;
         QTest::newRow("path is no id") << u"../org.gnome.Calculator"_s << QString();
         QTest::newRow("blank") << u" "_s << QString();
         QTest::newRow("suffix alone") << u".desktop"_s << QString();
@@ -198,7 +206,8 @@ private Q_SLOTS:
         QVERIFY(write_file(app_path(system_, u"a.desktop"_s), application("system-a")));
         QVERIFY(write_file(app_path(vendor_, u"sub/b.desktop"_s), application("b")));
         QStringList seen;
-        for (const DesktopEntry& entry : installed_desktop_entries()) seen.append(entry.id + u'=' + entry.exec);
+        for (const DesktopEntry& entry : installed_desktop_entries())
+            seen.append(entry.id + u'=' + entry.exec);
         seen.sort();
         QCOMPARE(seen, (QStringList{u"a.desktop=system-a"_s, u"sub-b.desktop=b"_s}));
     }
@@ -235,8 +244,9 @@ private Q_SLOTS:
     }
 
     void hidden_or_exec_less_handler_does_not_count() {
-        QVERIFY(write_file(app_path(system_, u"old.desktop"_s),
-                           "[Desktop Entry]\nType=Application\nHidden=true\nExec=old\nMimeType=x-scheme-handler/old;\n"));
+        QVERIFY(write_file(
+            app_path(system_, u"old.desktop"_s),
+            "[Desktop Entry]\nType=Application\nHidden=true\nExec=old\nMimeType=x-scheme-handler/old;\n"));
         QVERIFY(write_file(app_path(system_, u"empty.desktop"_s),
                            "[Desktop Entry]\nType=Application\nMimeType=x-scheme-handler/empty;\n"));
         QVERIFY(!has_scheme_handler(u"old"_s));
@@ -245,13 +255,17 @@ private Q_SLOTS:
 
     void mimeapps_files_in_precedence_order() {
         const QStringList files = mimeapps_list_files();
-        QCOMPARE(files.mid(0, 3), (QStringList{config_ + u"/test-mimeapps.list"_s, config_ + u"/other-mimeapps.list"_s,
-                                               config_ + u"/mimeapps.list"_s}));
-        QVERIFY(files.indexOf(config_ + u"/mimeapps.list"_s) < files.indexOf(app_path(home_, u"mimeapps.list"_s)));
-        QVERIFY(files.indexOf(app_path(home_, u"mimeapps.list"_s)) < files.indexOf(app_path(vendor_, u"mimeapps.list"_s)));
+        QCOMPARE(files.mid(0, 3),
+                 (QStringList{config_ + u"/test-mimeapps.list"_s, config_ + u"/other-mimeapps.list"_s,
+                              config_ + u"/mimeapps.list"_s}));
+        QVERIFY(files.indexOf(config_ + u"/mimeapps.list"_s) <
+                files.indexOf(app_path(home_, u"mimeapps.list"_s)));
+        QVERIFY(files.indexOf(app_path(home_, u"mimeapps.list"_s)) <
+                files.indexOf(app_path(vendor_, u"mimeapps.list"_s)));
         // A desktop name never leads out of the folder.
         qputenv("XDG_CURRENT_DESKTOP", "../evil:.hidden");
-        for (const QString& file : mimeapps_list_files()) QVERIFY2(!file.contains(u"evil"_s) && !file.contains(u"/.hidden"_s), qPrintable(file));
+        for (const QString& file : mimeapps_list_files())
+            QVERIFY2(!file.contains(u"evil"_s) && !file.contains(u"/.hidden"_s), qPrintable(file));
     }
 };
 

@@ -30,7 +30,8 @@ namespace {
 QByteArray recording_script(const QString& record_path) {
     const QByteArray record = record_path.toUtf8();
     return "#!/bin/sh\n"
-           "fd0=$(/bin/readlink /proc/$$/fd/0); fd1=$(/bin/readlink /proc/$$/fd/1); fd2=$(/bin/readlink /proc/$$/fd/2)\n"
+           "fd0=$(/bin/readlink /proc/$$/fd/0); fd1=$(/bin/readlink /proc/$$/fd/1); fd2=$(/bin/readlink "
+           "/proc/$$/fd/2)\n"
            "{ printf '%s\\0' \"$@\"; printf 'fd0=%s\\0fd1=%s\\0fd2=%s\\0' \"$fd0\" \"$fd1\" \"$fd2\"; } > '" +
            record + ".part' && /bin/mv '" + record + ".part' '" + record + "'\n";
 }
@@ -107,9 +108,11 @@ private Q_SLOTS:
         QTest::newRow("address with shell characters")
             << u"url"_s << u"https://x/?a=1;touch {work}/pwned&$(touch {work}/pwned)"_s
             << u"https://x/?a=1;touch%20{work}/pwned&$(touch%20{work}/pwned)"_s;
-        QTest::newRow("file with shell characters") << u"file"_s << u"{work}/a b;touch {work}/pwned `x` $HOME.txt"_s
-                                                    << u"{work}/a b;touch {work}/pwned `x` $HOME.txt"_s;
-        QTest::newRow("folder with quotes") << u"folder"_s << u"{work}/it's \"here\""_s << u"{work}/it's \"here\""_s;
+        QTest::newRow("file with shell characters")
+            << u"file"_s << u"{work}/a b;touch {work}/pwned `x` $HOME.txt"_s
+            << u"{work}/a b;touch {work}/pwned `x` $HOME.txt"_s;
+        QTest::newRow("folder with quotes")
+            << u"folder"_s << u"{work}/it's \"here\""_s << u"{work}/it's \"here\""_s;
     }
     void targets_arrive_as_one_argument() {
         QFETCH(QString, kind);
@@ -147,7 +150,9 @@ private Q_SLOTS:
         install_recorder(u"xdg-open"_s);
         use_path(true);
         OpenOutcome outcome;
-        std::thread([&outcome] { outcome = DesktopOpener().open_url(QUrl(u"https://example.com/t"_s)); }).join();
+        std::thread([&outcome] {
+            outcome = DesktopOpener().open_url(QUrl(u"https://example.com/t"_s));
+        }).join();
         QVERIFY2(outcome.opened, qPrintable(outcome.error));
         QCOMPARE(arguments_of(u"xdg-open"_s), QStringList{u"https://example.com/t"_s});
     }
@@ -155,7 +160,8 @@ private Q_SLOTS:
     void gio_is_the_fallback() {
         install_recorder(u"gio"_s);
         use_path(false);
-        QCOMPARE(nuvero::platform::find_desktop_opener_command(), (QStringList{bin_->filePath(u"gio"_s), u"open"_s}));
+        QCOMPARE(nuvero::platform::find_desktop_opener_command(),
+                 (QStringList{bin_->filePath(u"gio"_s), u"open"_s}));
         QVERIFY(DesktopOpener().open_url(QUrl(u"https://example.com"_s)).opened);
         QCOMPARE(arguments_of(u"gio"_s), (QStringList{u"open"_s, u"https://example.com"_s}));
     }

@@ -15,9 +15,9 @@
 using namespace Qt::StringLiterals;
 using nuvero::platform::DesktopProcessLauncher;
 using nuvero::platform::LaunchOutcome;
+using nuvero::testing::physical_path;
 using nuvero::testing::ProgramRecord;
 using nuvero::testing::RecordingProgram;
-using nuvero::testing::physical_path;
 
 namespace {
 
@@ -49,7 +49,9 @@ private:
         QDir().mkpath(path);
         return path;
     }
-    QString application_file(const QString& relative) const { return root_->filePath(u"data/applications/"_s + relative); }
+    QString application_file(const QString& relative) const {
+        return root_->filePath(u"data/applications/"_s + relative);
+    }
 
     // A recording stand-in named `name` in the bin folder, which is the only folder on PATH.
     std::unique_ptr<RecordingProgram> stand_in(const QString& name) const {
@@ -81,8 +83,9 @@ private Q_SLOTS:
     }
 
     void program_gets_each_argument_exactly() {
-        const QStringList arguments{u"two words"_s, u"with \"quotes\""_s, QString(), u"--x=a'b"_s, u"$HOME"_s,
-                                    u"*"_s, u"back\\slash"_s, u"ação ✓"_s, u"-e"_s};
+        const QStringList arguments{u"two words"_s,   u"with \"quotes\""_s, QString(),
+                                    u"--x=a'b"_s,     u"$HOME"_s,           u"*"_s,
+                                    u"back\\slash"_s, u"ação ✓"_s,          u"-e"_s};
         const QString work = folder(u"work folder"_s);
         QVERIFY(launcher_.start_program(program_->path(), arguments, work).started());
         const ProgramRecord record = program_->wait_for_record();
@@ -120,11 +123,15 @@ private Q_SLOTS:
         const QString work = folder(u"entry folder"_s);
         QVERIFY(write_file(application_file(u"org.example.Recorder.desktop"_s),
                            "[Desktop Entry]\nType=Application\nName=Gravador\nIcon=rec\n"
-                           "Exec=" + quoted(program_->path()) + " \"arg one\" %U --name=%c %i \"100%%\"\n"
-                           "Path=" + QFile::encodeName(work) + "\n"));
+                           "Exec=" +
+                               quoted(program_->path()) +
+                               " \"arg one\" %U --name=%c %i \"100%%\"\n"
+                               "Path=" +
+                               QFile::encodeName(work) + "\n"));
         QVERIFY(launcher_.start_desktop_entry(u"org.example.Recorder"_s).started());
         const ProgramRecord record = program_->wait_for_record();
-        QCOMPARE(record.arguments, (QStringList{u"arg one"_s, u"--name=Gravador"_s, u"--icon"_s, u"rec"_s, u"100%"_s}));
+        QCOMPARE(record.arguments,
+                 (QStringList{u"arg one"_s, u"--name=Gravador"_s, u"--icon"_s, u"rec"_s, u"100%"_s}));
         QCOMPARE(record.working_dir, physical_path(work));
         QCOMPARE(record.streams, (QStringList{u"/dev/null"_s, u"/dev/null"_s, u"/dev/null"_s}));
     }
@@ -133,8 +140,9 @@ private Q_SLOTS:
         // Exec names the program by name: it is looked up on PATH.
         const auto on_path = stand_in(u"tool"_s);
         QVERIFY(on_path->written());
-        QVERIFY(write_file(application_file(u"vendor/tool.desktop"_s),
-                           "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool --flag\nPath=/nonexistent/folder\n"));
+        QVERIFY(write_file(
+            application_file(u"vendor/tool.desktop"_s),
+            "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool --flag\nPath=/nonexistent/folder\n"));
         QVERIFY(launcher_.start_desktop_entry(u"vendor-tool.desktop"_s).started());
         const ProgramRecord record = on_path->wait_for_record();
         QCOMPARE(record.arguments, QStringList{u"--flag"_s});
@@ -143,7 +151,8 @@ private Q_SLOTS:
 
     void desktop_file_by_absolute_path() {
         const QString entry = root_->filePath(u"elsewhere/recorder.desktop"_s);
-        QVERIFY(write_file(entry, "[Desktop Entry]\nType=Application\nName=R\nExec=" + quoted(program_->path()) + " %k\n"));
+        QVERIFY(write_file(
+            entry, "[Desktop Entry]\nType=Application\nName=R\nExec=" + quoted(program_->path()) + " %k\n"));
         QVERIFY(launcher_.start_desktop_entry(entry).started());
         QCOMPARE(program_->wait_for_record().arguments, QStringList{entry});
     }
@@ -152,15 +161,18 @@ private Q_SLOTS:
         const auto terminal = stand_in(u"x-terminal-emulator"_s);
         QVERIFY(terminal->written());
         QVERIFY(write_file(application_file(u"top.desktop"_s),
-                           "[Desktop Entry]\nType=Application\nName=Top\nTerminal=true\nExec=" + quoted(program_->path()) + " -d 1\n"));
+                           "[Desktop Entry]\nType=Application\nName=Top\nTerminal=true\nExec=" +
+                               quoted(program_->path()) + " -d 1\n"));
         QVERIFY(launcher_.start_desktop_entry(u"top"_s).started());
-        QCOMPARE(terminal->wait_for_record().arguments, (QStringList{u"-e"_s, program_->path(), u"-d"_s, u"1"_s}));
+        QCOMPARE(terminal->wait_for_record().arguments,
+                 (QStringList{u"-e"_s, program_->path(), u"-d"_s, u"1"_s}));
         QVERIFY(!program_->ran());
     }
 
     void terminal_application_without_terminal_fails() {
         QVERIFY(write_file(application_file(u"top.desktop"_s),
-                           "[Desktop Entry]\nType=Application\nName=Top\nTerminal=true\nExec=" + quoted(program_->path()) + "\n"));
+                           "[Desktop Entry]\nType=Application\nName=Top\nTerminal=true\nExec=" +
+                               quoted(program_->path()) + "\n"));
         const LaunchOutcome outcome = launcher_.start_desktop_entry(u"top"_s);
         QCOMPARE(outcome.state, LaunchOutcome::State::Failed);
         QVERIFY(outcome.error.contains(u"x-terminal-emulator"_s));
@@ -174,19 +186,24 @@ private Q_SLOTS:
         const int failed = int(LaunchOutcome::State::Failed);
         QTest::newRow("no such id") << u"org.example.Missing"_s << QByteArray() << not_found;
         QTest::newRow("id with a folder") << u"../data/applications/app"_s << QByteArray() << not_found;
-        QTest::newRow("hidden") << u"app"_s << QByteArray("[Desktop Entry]\nType=Application\nHidden=true\nExec=/bin/true\n")
+        QTest::newRow("hidden") << u"app"_s
+                                << QByteArray(
+                                       "[Desktop Entry]\nType=Application\nHidden=true\nExec=/bin/true\n")
                                 << not_found;
-        QTest::newRow("link entry") << u"app"_s << QByteArray("[Desktop Entry]\nType=Link\nURL=https://example.com\n")
+        QTest::newRow("link entry") << u"app"_s
+                                    << QByteArray("[Desktop Entry]\nType=Link\nURL=https://example.com\n")
                                     << not_found;
-        QTest::newRow("try exec missing") << u"app"_s
-                                          << QByteArray("[Desktop Entry]\nType=Application\nTryExec=not-installed\nExec=/bin/true\n")
-                                          << not_found;
-        QTest::newRow("exec program missing") << u"app"_s
-                                              << QByteArray("[Desktop Entry]\nType=Application\nExec=not-installed --x\n")
-                                              << not_found;
-        QTest::newRow("no exec") << u"app"_s << QByteArray("[Desktop Entry]\nType=Application\nName=x\n") << failed;
-        QTest::newRow("unclosed quote") << u"app"_s << QByteArray("[Desktop Entry]\nType=Application\nExec=\"/bin/true\n")
-                                        << failed;
+        QTest::newRow("try exec missing")
+            << u"app"_s
+            << QByteArray("[Desktop Entry]\nType=Application\nTryExec=not-installed\nExec=/bin/true\n")
+            << not_found;
+        QTest::newRow("exec program missing")
+            << u"app"_s << QByteArray("[Desktop Entry]\nType=Application\nExec=not-installed --x\n")
+            << not_found;
+        QTest::newRow("no exec") << u"app"_s << QByteArray("[Desktop Entry]\nType=Application\nName=x\n")
+                                 << failed;
+        QTest::newRow("unclosed quote")
+            << u"app"_s << QByteArray("[Desktop Entry]\nType=Application\nExec=\"/bin/true\n") << failed;
         QTest::newRow("not a desktop file path") << u"/etc/hostname"_s << QByteArray() << not_found;
     }
     void unusable_desktop_entries() {
@@ -203,7 +220,8 @@ private Q_SLOTS:
         const auto opener = stand_in(u"xdg-open"_s);
         QVERIFY(opener->written());
         QVERIFY(write_file(application_file(u"launcher.desktop"_s),
-                           "[Desktop Entry]\nType=Application\nExec=/bin/true %u\nMimeType=x-scheme-handler/gamelauncher;\n"));
+                           "[Desktop Entry]\nType=Application\nExec=/bin/true "
+                           "%u\nMimeType=x-scheme-handler/gamelauncher;\n"));
         const QString link = u"gamelauncher://rungame/42?x=\"a b\""_s;
         QVERIFY(launcher_.open_scheme_link(link).started());
         const ProgramRecord record = opener->wait_for_record();
@@ -214,8 +232,9 @@ private Q_SLOTS:
     void link_uses_gio_when_xdg_open_is_missing() {
         const auto gio = stand_in(u"gio"_s);
         QVERIFY(gio->written());
-        QVERIFY(write_file(application_file(u"launcher.desktop"_s),
-                           "[Desktop Entry]\nType=Application\nExec=/bin/true %u\nMimeType=x-scheme-handler/chat;\n"));
+        QVERIFY(write_file(
+            application_file(u"launcher.desktop"_s),
+            "[Desktop Entry]\nType=Application\nExec=/bin/true %u\nMimeType=x-scheme-handler/chat;\n"));
         QVERIFY(launcher_.open_scheme_link(u"chat:join"_s).started());
         QCOMPARE(gio->wait_for_record().arguments, (QStringList{u"open"_s, u"chat:join"_s}));
     }
@@ -230,8 +249,9 @@ private Q_SLOTS:
     }
 
     void link_without_any_opener_fails() {
-        QVERIFY(write_file(application_file(u"launcher.desktop"_s),
-                           "[Desktop Entry]\nType=Application\nExec=/bin/true %u\nMimeType=x-scheme-handler/chat;\n"));
+        QVERIFY(write_file(
+            application_file(u"launcher.desktop"_s),
+            "[Desktop Entry]\nType=Application\nExec=/bin/true %u\nMimeType=x-scheme-handler/chat;\n"));
         const LaunchOutcome outcome = launcher_.open_scheme_link(u"chat:join"_s);
         QCOMPARE(outcome.state, LaunchOutcome::State::Failed);
         QCOMPARE(outcome.error, u"xdg-open e gio nao encontrados no PATH"_s);

@@ -35,10 +35,11 @@ private Q_SLOTS:
 
         using Call = FakeProcessLauncher::Call;
         using Request = FakeProcessLauncher::Request;
-        QCOMPARE(launcher.calls(), (QList<Call>{{Request::DesktopEntry, u"org.example.App"_s, {}, {}},
-                                                {Request::Program, u"/bin/app"_s, {u"a b"_s, u"c"_s}, u"/tmp"_s},
-                                                {Request::SchemeLink, u"steam://run/1"_s, {}, {}},
-                                                {Request::Program, u"/bin/app"_s, {}, {}}}));
+        QCOMPARE(launcher.calls(),
+                 (QList<Call>{{Request::DesktopEntry, u"org.example.App"_s, {}, {}},
+                              {Request::Program, u"/bin/app"_s, {u"a b"_s, u"c"_s}, u"/tmp"_s},
+                              {Request::SchemeLink, u"steam://run/1"_s, {}, {}},
+                              {Request::Program, u"/bin/app"_s, {}, {}}}));
     }
 
     void launcher_is_safe_across_threads() {
@@ -59,8 +60,10 @@ private Q_SLOTS:
         activator.add_window(u"App"_s, u"app.exe"_s);
         activator.add_window(u"App 2"_s, u"app.exe"_s);
 
-        QCOMPARE(activator.activate_program_window({u"APP.EXE"_s}).state, WindowActivationOutcome::State::Activated);
-        QCOMPARE(activator.activate_program_window({u"other"_s}).state, WindowActivationOutcome::State::NotFound);
+        QCOMPARE(activator.activate_program_window({u"APP.EXE"_s}).state,
+                 WindowActivationOutcome::State::Activated);
+        QCOMPARE(activator.activate_program_window({u"other"_s}).state,
+                 WindowActivationOutcome::State::NotFound);
         QCOMPARE(activator.requests(), (QList<QStringList>{{u"APP.EXE"_s}, {u"other"_s}}));
         QCOMPARE(activator.activations(), (QList<FakeWindowActivator::Window>{{u"App"_s, u"app.exe"_s}}));
 

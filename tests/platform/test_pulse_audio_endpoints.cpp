@@ -34,7 +34,8 @@ QString default_sink() {
 // The sink each playing stream is on, by the sinks' names.
 QStringList stream_sinks() {
     QHash<QString, QString> sink_names;
-    for (const QString& line : PulseTestServer::pactl({u"list"_s, u"short"_s, u"sinks"_s}).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         PulseTestServer::pactl({u"list"_s, u"short"_s, u"sinks"_s}).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList columns = line.split(u'\t');
         if (columns.size() > 1) sink_names.insert(columns.at(0), columns.at(1));
     }
@@ -63,14 +64,16 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         qputenv("NUVERO_STUDIO_DATA_HOME", home_.path().toUtf8());
-        if (const std::optional<QString> missing = PulseTestServer::missing_programs()) QSKIP(qPrintable(*missing));
+        if (const std::optional<QString> missing = PulseTestServer::missing_programs())
+            QSKIP(qPrintable(*missing));
     }
 
     // A fresh server per test: each starts from speakers as the default at 100 %, unmuted.
     void init() {
         server_ = std::make_unique<PulseTestServer>();
         QString error;
-        QVERIFY2(server_->start({{SPEAKERS, SPEAKERS_NAME}, {HEADSET, HEADSET_NAME}}, &error), qPrintable(error));
+        QVERIFY2(server_->start({{SPEAKERS, SPEAKERS_NAME}, {HEADSET, HEADSET_NAME}}, &error),
+                 qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(server_->ready() || !server_->running(), 10000);
         QVERIFY2(server_->running(), qPrintable(server_->output()));
         QCOMPARE(default_sink(), SPEAKERS);

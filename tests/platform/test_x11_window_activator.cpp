@@ -117,12 +117,13 @@ private Q_SLOTS:
         // The owned dialog comes first in the list: it is skipped for its owner.
         client_->set_client_list({probe.dialog(), probe.window()});
 
-        QCOMPARE(activator_.activate_program_window({PROBE_NAME}).state, WindowActivationOutcome::State::Activated);
+        QCOMPARE(activator_.activate_program_window({PROBE_NAME}).state,
+                 WindowActivationOutcome::State::Activated);
         const auto message = client_->next_client_message(5000);
         QVERIFY(message);
         QCOMPARE(message->type, QByteArray("_NET_ACTIVE_WINDOW"));
         QCOMPARE(message->window, probe.window());
-        QCOMPARE(message->data.at(0), 2L);  // asked for by the user, as from a taskbar
+        QCOMPARE(message->data.at(0), 2L);       // asked for by the user, as from a taskbar
         QVERIFY(!client_->next_map_request(0));  // not minimised: nothing to restore
     }
 
@@ -133,7 +134,8 @@ private Q_SLOTS:
         client_->set_client_list({probe.window()});
         client_->minimise(probe.window());
 
-        QCOMPARE(activator_.activate_program_window({PROBE_NAME}).state, WindowActivationOutcome::State::Activated);
+        QCOMPARE(activator_.activate_program_window({PROBE_NAME}).state,
+                 WindowActivationOutcome::State::Activated);
         QCOMPARE(client_->next_map_request(5000), std::optional<unsigned long>(probe.window()));
         const auto message = client_->next_client_message(5000);
         QVERIFY(message);
@@ -144,7 +146,8 @@ private Q_SLOTS:
         const Probe probe(u"Programa"_s);
         QVERIFY(client_->become_window_manager());
         client_->set_client_list({});  // managed, but the probe is not among the clients
-        QCOMPARE(activator_.activate_program_window({PROBE_NAME}).state, WindowActivationOutcome::State::NotFound);
+        QCOMPARE(activator_.activate_program_window({PROBE_NAME}).state,
+                 WindowActivationOutcome::State::NotFound);
         QVERIFY(!client_->next_client_message(0));
     }
 
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
         xvfb_missing_reason = u"Xvfb is not installed"_s;
     } else {
         // -displayfd 1: Xvfb picks a free display and prints its number once it accepts clients.
-        // -noreset: the server would otherwise reset (refusing clients for a moment) each time the last one leaves.
+        // -noreset: the server would otherwise reset (refusing clients for a moment) each time the last one
+        // leaves.
         server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-noreset"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
                             u"-nolisten"_s, u"tcp"_s});
         if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {

@@ -13,8 +13,8 @@
 #include "shell/ordered_json.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,7 +64,8 @@ private:
 // A display name nothing listens on.
 QString unused_display() {
     for (int number = 4700;; ++number) {
-        if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(number)) && !QFile::exists(u"/tmp/.X%1-lock"_s.arg(number))) {
+        if (!QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(number)) &&
+            !QFile::exists(u"/tmp/.X%1-lock"_s.arg(number))) {
             return u":%1"_s.arg(number);
         }
     }
@@ -118,14 +119,15 @@ private:
     // The line edit's text as last reported.
     QString probe_text() const {
         for (auto line = probe_lines_.crbegin(); line != probe_lines_.crend(); ++line) {
-            if (line->startsWith("TEXT")) return QString::fromUtf8(QByteArray::fromPercentEncoding(line->mid(5)));
+            if (line->startsWith("TEXT"))
+                return QString::fromUtf8(QByteArray::fromPercentEncoding(line->mid(5)));
         }
         return {};
     }
 
     bool probe_saw_key(int key, Qt::KeyboardModifiers modifiers) const {
-        const QByteArray expected = "KEY " + QByteArray::number(key, 16) + ' ' +
-                                    QByteArray::number(uint(modifiers.toInt()), 16);
+        const QByteArray expected =
+            "KEY " + QByteArray::number(key, 16) + ' ' + QByteArray::number(uint(modifiers.toInt()), 16);
         return probe_lines_.contains(expected);
     }
 
@@ -331,7 +333,8 @@ private Q_SLOTS:
         const OrderedJson result = actions::execute_media_key(value, environment_with(keyboard));
         QCOMPARE(text_member(result, u"error"_s), u"<null>"_s);
         QCOMPARE(text_member(result, u"message"_s), u"Comando de midia executado"_s);
-        QTRY_VERIFY2_WITH_TIMEOUT(probe_saw_key(key, Qt::NoModifier), qPrintable(probe_keys()), PEER_TIMEOUT_MS);
+        QTRY_VERIFY2_WITH_TIMEOUT(probe_saw_key(key, Qt::NoModifier), qPrintable(probe_keys()),
+                                  PEER_TIMEOUT_MS);
     }
 
     void without_a_display_nothing_is_sent_data() {
@@ -340,14 +343,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("wayland_variable");
         QTest::addColumn<QString>("reason");
         const QString unused = unused_display();
-        QTest::newRow("unreachable display") << unused << QByteArray() << QByteArray()
-                                             << u"Nenhuma tela X11 disponivel: nao foi possivel conectar a "_s + unused;
+        QTest::newRow("unreachable display")
+            << unused << QByteArray() << QByteArray()
+            << u"Nenhuma tela X11 disponivel: nao foi possivel conectar a "_s + unused;
         QTest::newRow("no DISPLAY") << QString() << QByteArray() << QByteArray()
                                     << u"Nenhuma tela X11 disponivel: DISPLAY nao definido"_s;
-        QTest::newRow("wayland only") << QString() << QByteArray() << QByteArray("wayland-0")
-                                      << u"Nenhuma tela X11 disponivel: sessao Wayland sem XWayland (DISPLAY nao definido)"_s;
-        QTest::newRow("DISPLAY unreachable") << QString() << unused.toLatin1() << QByteArray()
-                                             << u"Nenhuma tela X11 disponivel: nao foi possivel conectar a "_s + unused;
+        QTest::newRow("wayland only")
+            << QString() << QByteArray() << QByteArray("wayland-0")
+            << u"Nenhuma tela X11 disponivel: sessao Wayland sem XWayland (DISPLAY nao definido)"_s;
+        QTest::newRow("DISPLAY unreachable")
+            << QString() << unused.toLatin1() << QByteArray()
+            << u"Nenhuma tela X11 disponivel: nao foi possivel conectar a "_s + unused;
     }
     void without_a_display_nothing_is_sent() {
         QFETCH(QString, display_name);
@@ -367,7 +373,8 @@ private Q_SLOTS:
         QCOMPARE(text_member(typed, u"status"_s), u"failed"_s);
         QCOMPARE(text_member(typed, u"message"_s), u"Nenhuma tela X11 disponivel para digitar texto"_s);
         QCOMPARE(text_member(typed, u"error"_s), reason);
-        const OrderedJson shortcut = actions::execute_keyboard_shortcut(u"Ctrl+C"_s, environment_with(keyboard));
+        const OrderedJson shortcut =
+            actions::execute_keyboard_shortcut(u"Ctrl+C"_s, environment_with(keyboard));
         QCOMPARE(text_member(shortcut, u"message"_s), u"Erro ao executar atalho"_s);
         QCOMPARE(text_member(shortcut, u"error"_s), reason);
     }

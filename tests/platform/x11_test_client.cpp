@@ -33,7 +33,8 @@ bool wait_for_event(Display* display, int type, XEvent& event, int timeout_ms) {
     while (!XCheckTypedEvent(display, type, &event)) {
         if (deadline.hasExpired()) return false;
         pollfd socket{XConnectionNumber(display), POLLIN, 0};
-        if (::poll(&socket, 1, static_cast<int>(deadline.remainingTime())) > 0) XEventsQueued(display, QueuedAfterReading);
+        if (::poll(&socket, 1, static_cast<int>(deadline.remainingTime())) > 0)
+            XEventsQueued(display, QueuedAfterReading);
     }
     return true;
 }
@@ -77,8 +78,8 @@ bool X11TestClient::become_window_manager() {
 void X11TestClient::set_client_list(const QList<unsigned long>& windows) {
     Display* display = state_->display;
     std::vector<unsigned long> list(windows.begin(), windows.end());
-    XChangeProperty(display, XDefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
+    XChangeProperty(display, XDefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
                     static_cast<int>(list.size()));
     XSync(display, False);
 }

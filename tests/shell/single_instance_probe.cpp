@@ -24,8 +24,8 @@ QStringList arguments_after_program(int argc, char** argv) {
 }
 
 void print_error(const shell::SingleInstanceError& error) {
-    shell::print_line(QStringLiteral("[SINGLE_INSTANCE] ERROR=%1: %2").arg(shell::SingleInstanceError::type_name(),
-                                                                            error.message()));
+    shell::print_line(QStringLiteral("[SINGLE_INSTANCE] ERROR=%1: %2")
+                          .arg(shell::SingleInstanceError::type_name(), error.message()));
 }
 
 }  // namespace

@@ -36,11 +36,13 @@ ProbeRun run_probe(const QTemporaryDir& home, const QString& mode = {}, const QS
 }
 
 QStringList messages_of(const QString& log) {
-    static const QRegularExpression record(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} (INFO|ERROR) (.*)$)"));
+    static const QRegularExpression record(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} (INFO|ERROR) (.*)$)"));
     QStringList messages;
     for (const QString& line : log.split(u'\n', Qt::SkipEmptyParts)) {
         const auto match = record.match(line);
-        messages << (match.hasMatch() ? match.captured(1) + u'|' + match.captured(2) : QStringLiteral("BAD|") + line);
+        messages << (match.hasMatch() ? match.captured(1) + u'|' + match.captured(2)
+                                      : QStringLiteral("BAD|") + line);
     }
     return messages;
 }
@@ -77,7 +79,8 @@ void TestLogging::captures_and_masks_every_line() {
     // stdout and stderr are read by two threads, so only the order within each stream is fixed.
     auto of_level = [](const QStringList& list, const QString& level) {
         QStringList picked;
-        for (const QString& m : list) if (m.startsWith(level)) picked << m;
+        for (const QString& m : list)
+            if (m.startsWith(level)) picked << m;
         return picked;
     };
     QCOMPARE(of_level(messages, QStringLiteral("INFO|")), of_level(expected, QStringLiteral("INFO|")));
@@ -85,7 +88,8 @@ void TestLogging::captures_and_masks_every_line() {
     // The real streams get the same masked text: no secret reaches the terminal either.
     QVERIFY(run.out.contains(QStringLiteral("refresh_token=<redacted>, rest stays")));
     QVERIFY(run.err.contains(QStringLiteral("Bearer <redacted>")));
-    for (const QString& secret : {QStringLiteral("abc123"), QStringLiteral("s3cr3t"), QStringLiteral("zzz")}) {
+    for (const QString& secret :
+         {QStringLiteral("abc123"), QStringLiteral("s3cr3t"), QStringLiteral("zzz")}) {
         QVERIFY(!run.out.contains(secret) && !run.err.contains(secret) && !run.log.contains(secret));
     }
     QVERIFY(QFileInfo(log_path).permissions().testFlag(QFileDevice::ReadOwner));

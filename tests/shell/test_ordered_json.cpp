@@ -31,14 +31,16 @@ void TestOrderedJson::keeps_insertion_order_and_replaces_in_place() {
 
 void TestOrderedJson::escapes_and_keeps_non_ascii() {
     OrderedJson value(QStringLiteral("Saída \"a\"\\\n\t\x01 ✓"));
-    QCOMPARE(value.serialize(), QByteArray("\"Sa\xc3\xad" "da \\\"a\\\"\\\\\\n\\t\\u0001 \xe2\x9c\x93\""));
+    QCOMPARE(value.serialize(), QByteArray("\"Sa\xc3\xad"
+                                           "da \\\"a\\\"\\\\\\n\\t\\u0001 \xe2\x9c\x93\""));
 }
 
 void TestOrderedJson::spaced_separators() {
     OrderedJson device = OrderedJson::object();
     device.insert(QStringLiteral("device_id"), QStringLiteral("{0.0.1}"));
     device.insert(QStringLiteral("display_name"), QStringLiteral("Fones"));
-    QCOMPARE(device.serialize(OrderedJson::SPACED), QByteArray(R"({"device_id": "{0.0.1}", "display_name": "Fones"})"));
+    QCOMPARE(device.serialize(OrderedJson::SPACED),
+             QByteArray(R"({"device_id": "{0.0.1}", "display_name": "Fones"})"));
 }
 
 void TestOrderedJson::round_trips_through_qt_json() {

@@ -17,8 +17,9 @@ using namespace nuvero::shell;
 namespace {
 constexpr auto kPrivateDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 QFileDevice::Permissions other_bits(const QString& path) {
-    return QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    return QFileInfo(path).permissions() &
+           (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 }  // namespace
 
@@ -126,7 +127,8 @@ void TestPathsIdentity::source_layout_from_build_tree_marker() {
 void TestPathsIdentity::prepare_creates_private_folders() {
     prepare_directories();
     prepare_directories();  // idempotent
-    for (const QString& folder : {data_folder(), log_folder(), backups_folder(), cache_folder(), generated_assets_folder()}) {
+    for (const QString& folder :
+         {data_folder(), log_folder(), backups_folder(), cache_folder(), generated_assets_folder()}) {
         QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
         QVERIFY2(other_bits(folder) == QFileDevice::Permissions(), qPrintable(folder));
         QVERIFY((QFileInfo(folder).permissions() & kPrivateDir) == kPrivateDir);
@@ -157,7 +159,8 @@ void TestPathsIdentity::unreadable_identity_is_moved_aside_data() {
     QTest::newRow("cut short") << QByteArray("{\n    \"device_id\": \"abc");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not an object") << QByteArray("[1, 2]");
-    QTest::newRow("wrong field type") << QByteArray(R"({"device_id": 5, "device_name": "x", "secret_key": "y"})");
+    QTest::newRow("wrong field type")
+        << QByteArray(R"({"device_id": 5, "device_name": "x", "secret_key": "y"})");
 }
 
 void TestPathsIdentity::unreadable_identity_is_moved_aside() {
@@ -169,7 +172,8 @@ void TestPathsIdentity::unreadable_identity_is_moved_aside() {
     broken.close();
     const QJsonObject created = load_or_create_identity();
     QCOMPARE(created.value(QStringLiteral("secret_key")).toString().size(), 43);
-    const QStringList aside = QDir(data_folder()).entryList({QStringLiteral("identity.json.invalid-*")}, QDir::Files);
+    const QStringList aside =
+        QDir(data_folder()).entryList({QStringLiteral("identity.json.invalid-*")}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QFile kept(QDir(data_folder()).filePath(aside.first()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -190,7 +194,8 @@ void TestPathsIdentity::startup_argument_data() {
     QTest::newRow("none") << QStringList{} << false;
     QTest::newRow("alone") << QStringList{QStringLiteral("--startup")} << true;
     QTest::newRow("among others") << QStringList{QStringLiteral("-x"), QStringLiteral("--startup")} << true;
-    QTest::newRow("not literal") << QStringList{QStringLiteral("--startup=1"), QStringLiteral("--STARTUP")} << false;
+    QTest::newRow("not literal") << QStringList{QStringLiteral("--startup=1"), QStringLiteral("--STARTUP")}
+                                 << false;
 }
 
 void TestPathsIdentity::startup_argument() {

@@ -12,7 +12,9 @@ using nuvero::shell::LogLevel;
 using nuvero::shell::RotatingLog;
 
 namespace {
-qint64 size_of(const QString& path) { return QFileInfo(path).size(); }
+qint64 size_of(const QString& path) {
+    return QFileInfo(path).size();
+}
 QByteArray read_all(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -38,7 +40,9 @@ void TestRotatingLog::record_format() {
 }
 
 // An INFO record of known length: timestamp (23) + " INFO " (6) + text + line feed.
-static QString text_for_record_of(int bytes) { return QString(bytes - 30, u'x'); }
+static QString text_for_record_of(int bytes) {
+    return QString(bytes - 30, u'x');
+}
 
 void TestRotatingLog::rotates_before_reaching_the_limit() {
     QTemporaryDir dir;
@@ -68,7 +72,8 @@ void TestRotatingLog::keeps_three_generations() {
     const QString path = dir.filePath(QStringLiteral("n.log"));
     RotatingLog log(path, 100, 3);
     QVERIFY(log.open());
-    for (int i = 0; i < 6; ++i) log.write_record(LogLevel::Info, QStringLiteral("record-%1").arg(i) + QString(60, u'.'));
+    for (int i = 0; i < 6; ++i)
+        log.write_record(LogLevel::Info, QStringLiteral("record-%1").arg(i) + QString(60, u'.'));
     QVERIFY(read_all(path).contains("record-5"));
     QVERIFY(read_all(path + QStringLiteral(".1")).contains("record-4"));
     QVERIFY(read_all(path + QStringLiteral(".2")).contains("record-3"));
@@ -94,7 +99,8 @@ void TestRotatingLog::concurrent_records_stay_whole() {
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([&log, t] {
-            for (int i = 0; i < 200; ++i) log.write_record(LogLevel::Info, QStringLiteral("thread-%1-%2-end").arg(t).arg(i));
+            for (int i = 0; i < 200; ++i)
+                log.write_record(LogLevel::Info, QStringLiteral("thread-%1-%2-end").arg(t).arg(i));
         });
     }
     for (auto& w : writers) w.join();

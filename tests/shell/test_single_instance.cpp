@@ -245,7 +245,8 @@ void TestSingleInstance::gives_up_when_the_primary_never_answers() {
     fixture.coordinator = std::make_unique<SingleInstanceCoordinator>(
         [&fixture](const QString&) {
             auto fake = std::make_unique<FakeInstanceLock>();
-            for (int i = 0; i <= shell::ACTIVATION_SEND_ATTEMPTS; ++i) fake->script(InstanceLockOutcome::held_elsewhere());
+            for (int i = 0; i <= shell::ACTIVATION_SEND_ATTEMPTS; ++i)
+                fake->script(InstanceLockOutcome::held_elsewhere());
             fixture.lock = fake.get();
             return fake;
         },
@@ -277,7 +278,9 @@ void TestSingleInstance::folder_choice() {
     const QString chosen = shell::choose_single_instance_folder(
         with_override ? override_folder : QString(),
         with_runtime ? runtime : root.filePath(QStringLiteral("missing")), root.path());
-    const QString wanted = expected == u"override" ? override_folder : expected == u"runtime" ? runtime : fallback;
+    const QString wanted = expected == u"override"  ? override_folder
+                           : expected == u"runtime" ? runtime
+                                                    : fallback;
     QCOMPARE(chosen, wanted);
     if (expected != u"runtime") QCOMPARE(mode_of(chosen), 0700);
 }
@@ -309,8 +312,9 @@ void TestSingleInstance::unusable_fallback_folder_is_an_error() {
         QFile file(fallback);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY_THROWS_EXCEPTION(shell::SingleInstanceError,
-                             shell::choose_single_instance_folder({}, QStringLiteral("relative/runtime"), root.path()));
+    QVERIFY_THROWS_EXCEPTION(
+        shell::SingleInstanceError,
+        shell::choose_single_instance_folder({}, QStringLiteral("relative/runtime"), root.path()));
 }
 
 void TestSingleInstance::environment_override_names_the_folder() {

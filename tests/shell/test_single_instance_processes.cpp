@@ -21,7 +21,8 @@ public:
         process_.setProcessEnvironment(env);
         QObject::connect(&process_, &QProcess::readyReadStandardOutput,
                          [this] { output_ += QString::fromUtf8(process_.readAllStandardOutput()); });
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/single_instance_probe"), arguments);
+        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/single_instance_probe"),
+                       arguments);
     }
     ~Probe() {
         if (process_.state() != QProcess::NotRunning) {
@@ -106,7 +107,8 @@ void TestSingleInstanceProcesses::second_start_reaches_the_first() {
     QTRY_VERIFY_WITH_TIMEOUT(first->printed(PONG), 15000);
     QCOMPARE(first->printed(ACTIVATED), activates);
     QCOMPARE(first->printed(QStringLiteral("[SINGLE_INSTANCE] PRIMARY_WINDOW_ACTIVATED")), activates);
-    QCOMPARE(first->printed(QStringLiteral("[SYSTEM_TRAY] WINDOW_RESTORED source=single_instance")), activates);
+    QCOMPARE(first->printed(QStringLiteral("[SYSTEM_TRAY] WINDOW_RESTORED source=single_instance")),
+             activates);
     QCOMPARE(first->process().state(), QProcess::Running);
 }
 
@@ -149,7 +151,8 @@ void TestSingleInstanceProcesses::next_start_after_the_first_ended_is_primary() 
     if (killed) {
         QCOMPARE(first->process().exitStatus(), QProcess::CrashExit);
         // A killed primary leaves its socket behind.
-        QVERIFY(QFileInfo::exists(QDir(runtime_->path()).filePath(QStringLiteral("NuveroStudio.SingleInstance.Activation"))));
+        QVERIFY(QFileInfo::exists(
+            QDir(runtime_->path()).filePath(QStringLiteral("NuveroStudio.SingleInstance.Activation"))));
     } else {
         QCOMPARE(first->process().exitCode(), 0);
         QVERIFY(first->printed(QStringLiteral("PROBE CLOSED")));

@@ -407,7 +407,8 @@ void TestStorePanels::whole_store_read_matches_the_single_reads() {
     sql_exec("UPDATE buttons SET name = 'Dois', icon = 'WEB', is_locked = 1 WHERE id = 2");
     sql_exec(
         "INSERT INTO actions (button_id, type, value, position) VALUES "
-        "(2, 'wait', '20', 2), (2, 'open_url', 'https://a.example', 1), (5, 'wait', NULL, 1), (2, 'wait', '5', 2)");
+        "(2, 'wait', '20', 2), (2, 'open_url', 'https://a.example', 1), (5, 'wait', NULL, 1), (2, 'wait', "
+        "'5', 2)");
     sql_exec("INSERT INTO tabs (name, position) VALUES ('Vazio', 9)");
 
     const QList<PanelContents> contents = get_all_panel_contents();

@@ -16,9 +16,9 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace nuvero::testing {
 
@@ -81,7 +81,8 @@ private:
                 QMutexLocker lock(&state->mutex);
                 (error_stream ? state->err : state->out).append(QString::fromUtf8(line));
             }
-            if (original_fd >= 0) (void)!::write(original_fd, (line + '\n').constData(), size_t(line.size() + 1));
+            if (original_fd >= 0)
+                (void)!::write(original_fd, (line + '\n').constData(), size_t(line.size() + 1));
         };
     }
 

@@ -7,8 +7,8 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include <csignal>
 #include <sys/prctl.h>
+#include <csignal>
 
 namespace nuvero::testing {
 

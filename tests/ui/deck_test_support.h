@@ -56,7 +56,9 @@ public:
     }
     bool is_automatic_button_image(const QString&, qint64) const override { return false; }
     bool is_packaged_app_installed(const QString&) const override { return false; }
-    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override { return std::nullopt; }
+    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override {
+        return std::nullopt;
+    }
     model::ProgramTarget program_target_for_path(const QString& path) const override {
         return model::build_win32_target(path);
     }
@@ -73,7 +75,9 @@ public:
     }
     bool is_automatic_button_image(const QString&, qint64) const override { return false; }
     bool is_packaged_app_installed(const QString&) const override { return false; }
-    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override { return std::nullopt; }
+    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override {
+        return std::nullopt;
+    }
     model::ProgramTarget program_target_for_path(const QString& path) const override {
         return model::build_win32_target(path);
     }
@@ -117,7 +121,9 @@ public:
     }
 };
 
-inline qint64 first_panel_id() { return store::get_tabs().first().id; }
+inline qint64 first_panel_id() {
+    return store::get_tabs().first().id;
+}
 
 inline QList<qint64> button_ids(qint64 tab_id) {
     QList<qint64> ids;
@@ -138,9 +144,11 @@ inline QStringList panel_names() {
 }
 
 // Gives a slot a name and one text action, so it counts as configured.
-inline void configure_text_button(qint64 button_id, const QString& name, const std::optional<QString>& icon = {}) {
-    store::configure_button_actions(button_id, name, icon,
-                                    QList<model::Action>{{model::ACTION_TYPE_INSERT_TEXT, QStringLiteral("hello")}});
+inline void configure_text_button(qint64 button_id, const QString& name,
+                                  const std::optional<QString>& icon = {}) {
+    store::configure_button_actions(
+        button_id, name, icon,
+        QList<model::Action>{{model::ACTION_TYPE_INSERT_TEXT, QStringLiteral("hello")}});
 }
 
 inline QMimeData* id_mime(const QString& mime_type, const QByteArray& payload) {
@@ -162,7 +170,8 @@ inline bool send_drag_move(QWidget* widget, const QPoint& position, const QMimeD
     return event.isAccepted();
 }
 inline bool send_drop(QWidget* widget, const QPoint& position, const QMimeData* data) {
-    QDropEvent event(QPointF(position), Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent event(QPointF(position), Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
     return event.isAccepted();
 }

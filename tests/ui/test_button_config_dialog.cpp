@@ -189,9 +189,9 @@ private Q_SLOTS:
 
     void every_card_is_usable() {
         auto dialog = open_dialog();
-        const QStringList cards = {u"cardOpenProgram"_s,  u"cardOpenFolder"_s, u"cardOpenFile"_s,
-                                   u"cardOpenUrl"_s,      u"cardInsertText"_s, u"cardSystem"_s,
-                                   u"cardShortcut"_s,     u"cardMediaControl"_s, u"cardObs"_s,
+        const QStringList cards = {u"cardOpenProgram"_s, u"cardOpenFolder"_s,   u"cardOpenFile"_s,
+                                   u"cardOpenUrl"_s,     u"cardInsertText"_s,   u"cardSystem"_s,
+                                   u"cardShortcut"_s,    u"cardMediaControl"_s, u"cardObs"_s,
                                    u"cardInstalledApp"_s};
         for (const QString& name : cards) {
             QVERIFY2(child(dialog.get(), name)->isEnabled(), qPrintable(name));

@@ -21,12 +21,16 @@ model::Action action(const QString& type, const QString& value) {
     return record;
 }
 
-QString keys(const QStringList& names) { return model::serialize_key_group(names); }
+QString keys(const QStringList& names) {
+    return model::serialize_key_group(names);
+}
 
-const QString PROGRAM_TARGET = u"{\"args\": [], \"path\": \"/opt/tools/editor.bin\", \"shortcut_path\": \"\", "
-                               u"\"target_kind\": \"win32_path\", \"working_dir\": \"/opt/tools\"}"_s;
-const QString PACKAGED_TARGET = u"{\"app_user_model_id\": \"Vendor.Notes_abc!App\", \"display_name\": \"Notes\", "
-                                u"\"target_kind\": \"packaged_app\"}"_s;
+const QString PROGRAM_TARGET =
+    u"{\"args\": [], \"path\": \"/opt/tools/editor.bin\", \"shortcut_path\": \"\", "
+    u"\"target_kind\": \"win32_path\", \"working_dir\": \"/opt/tools\"}"_s;
+const QString PACKAGED_TARGET =
+    u"{\"app_user_model_id\": \"Vendor.Notes_abc!App\", \"display_name\": \"Notes\", "
+    u"\"target_kind\": \"packaged_app\"}"_s;
 
 }  // namespace
 
@@ -55,44 +59,49 @@ private Q_SLOTS:
         QTest::addColumn<QList<model::Action>>("actions");
         QTest::addColumn<QString>("name");
         using model::Action;
-        const auto one = [](const QString& type, const QString& value) { return QList<Action>{action(type, value)}; };
-        QTest::newRow("url") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_URL, u"https://www.site.test/a/b"_s)
+        const auto one = [](const QString& type, const QString& value) {
+            return QList<Action>{action(type, value)};
+        };
+        QTest::newRow("url") << LANGUAGE_PT_BR
+                             << one(model::ACTION_TYPE_OPEN_URL, u"https://www.site.test/a/b"_s)
                              << u"www.site.test"_s;
-        QTest::newRow("folder") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_FOLDER, u"/home/ana/Projetos/"_s)
+        QTest::newRow("folder") << LANGUAGE_PT_BR
+                                << one(model::ACTION_TYPE_OPEN_FOLDER, u"/home/ana/Projetos/"_s)
                                 << u"Projetos"_s;
-        QTest::newRow("windows folder") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_FOLDER, u"C:\\Dados\\Fotos"_s)
-                                        << u"Fotos"_s;
-        QTest::newRow("file") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_FILE, u"/docs/relatorio.final.pdf"_s)
+        QTest::newRow("windows folder")
+            << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_FOLDER, u"C:\\Dados\\Fotos"_s) << u"Fotos"_s;
+        QTest::newRow("file") << LANGUAGE_PT_BR
+                              << one(model::ACTION_TYPE_OPEN_FILE, u"/docs/relatorio.final.pdf"_s)
                               << u"relatorio.final"_s;
         QTest::newRow("program") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_PROGRAM, PROGRAM_TARGET)
                                  << u"editor"_s;
-        QTest::newRow("packaged app") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_PROGRAM, PACKAGED_TARGET)
-                                      << u"Notes"_s;
+        QTest::newRow("packaged app")
+            << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_PROGRAM, PACKAGED_TARGET) << u"Notes"_s;
         QTest::newRow("text of 18") << LANGUAGE_PT_BR
                                     << one(model::ACTION_TYPE_INSERT_TEXT, u"Bom dia\n  equipe!!"_s)
                                     << u"Bom dia equipe!!"_s;
-        QTest::newRow("text of 19 pt") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_INSERT_TEXT, QString(19, u'x'))
-                                       << u"Inserir texto"_s;
-        QTest::newRow("text of 19 en") << LANGUAGE_EN << one(model::ACTION_TYPE_INSERT_TEXT, QString(19, u'x'))
-                                       << u"Insert text"_s;
-        QTest::newRow("media next pt") << LANGUAGE_PT_BR << one(model::ACTION_TYPE_MEDIA_CONTROL, u"next_track"_s)
-                                       << u"Próxima"_s;
-        QTest::newRow("media next en") << LANGUAGE_EN << one(model::ACTION_TYPE_MEDIA_CONTROL, u"next_track"_s)
-                                       << u"Next"_s;
+        QTest::newRow("text of 19 pt")
+            << LANGUAGE_PT_BR << one(model::ACTION_TYPE_INSERT_TEXT, QString(19, u'x')) << u"Inserir texto"_s;
+        QTest::newRow("text of 19 en")
+            << LANGUAGE_EN << one(model::ACTION_TYPE_INSERT_TEXT, QString(19, u'x')) << u"Insert text"_s;
+        QTest::newRow("media next pt")
+            << LANGUAGE_PT_BR << one(model::ACTION_TYPE_MEDIA_CONTROL, u"next_track"_s) << u"Próxima"_s;
+        QTest::newRow("media next en")
+            << LANGUAGE_EN << one(model::ACTION_TYPE_MEDIA_CONTROL, u"next_track"_s) << u"Next"_s;
         QTest::newRow("volume") << LANGUAGE_EN << one(model::ACTION_TYPE_MEDIA_CONTROL, u"set_volume:35"_s)
                                 << u"Vol 35%"_s;
-        QTest::newRow("audio output en")
-            << LANGUAGE_EN
-            << one(model::ACTION_TYPE_SET_AUDIO_OUTPUT, u"{\"device_id\": \"x\", \"display_name\": \"Fones\"}"_s)
-            << u"Output: Fones"_s;
+        QTest::newRow("audio output en") << LANGUAGE_EN
+                                         << one(model::ACTION_TYPE_SET_AUDIO_OUTPUT,
+                                                u"{\"device_id\": \"x\", \"display_name\": \"Fones\"}"_s)
+                                         << u"Output: Fones"_s;
         QTest::newRow("audio output without name")
             << LANGUAGE_PT_BR << one(model::ACTION_TYPE_SET_AUDIO_OUTPUT, u"{\"device_id\": \"x\"}"_s)
             << u"Saída de áudio"_s;
         QTest::newRow("logoff en") << LANGUAGE_EN << one(model::ACTION_TYPE_SYSTEM_ACTION, u"logoff"_s)
                                    << u"Sign out"_s;
-        QTest::newRow("one-key macro") << LANGUAGE_PT_BR
-                                       << one(model::ACTION_TYPE_KEYBOARD_SHORTCUT, keys({u"Ctrl"_s, u"C"_s}))
-                                       << u"Ctrl + C"_s;
+        QTest::newRow("one-key macro")
+            << LANGUAGE_PT_BR << one(model::ACTION_TYPE_KEYBOARD_SHORTCUT, keys({u"Ctrl"_s, u"C"_s}))
+            << u"Ctrl + C"_s;
         QTest::newRow("longer macro en")
             << LANGUAGE_EN
             << QList<Action>{action(model::ACTION_TYPE_KEYBOARD_SHORTCUT, keys({u"Ctrl"_s, u"C"_s})),
@@ -100,7 +109,8 @@ private Q_SLOTS:
             << u"Shortcut / Macro"_s;
         QTest::newRow("obs scene en")
             << LANGUAGE_EN
-            << one(model::ACTION_TYPE_OBS_CONTROL, u"{\"obs_action\": \"switch_scene\", \"scene_name\": \"Jogo\"}"_s)
+            << one(model::ACTION_TYPE_OBS_CONTROL,
+                   u"{\"obs_action\": \"switch_scene\", \"scene_name\": \"Jogo\"}"_s)
             << u"Scene: Jogo"_s;
     }
 
@@ -124,12 +134,14 @@ private Q_SLOTS:
             << QList<model::Action>{action(model::ACTION_TYPE_KEYBOARD_SHORTCUT, keys({u"Ctrl"_s, u"C"_s})),
                                     action(model::ACTION_TYPE_WAIT, u"500"_s),
                                     action(model::ACTION_TYPE_KEYBOARD_SHORTCUT, keys({u"Ctrl"_s, u"V"_s}))}
-            << QStringList{u"Atalho / Macro"_s, u"Etapas"_s, u"1. Ctrl + C\n2. Esperar 500 ms\n3. Ctrl + V"_s};
+            << QStringList{u"Atalho / Macro"_s, u"Etapas"_s,
+                           u"1. Ctrl + C\n2. Esperar 500 ms\n3. Ctrl + V"_s};
         QTest::newRow("url en") << LANGUAGE_EN << one(model::ACTION_TYPE_OPEN_URL, u"https://site.test"_s)
                                 << QStringList{u"Open website"_s, u"Website"_s, u"https://site.test"_s};
-        QTest::newRow("long folder")
-            << LANGUAGE_PT_BR << one(model::ACTION_TYPE_OPEN_FOLDER, u"/"_s + QString(79, u'p'))
-            << QStringList{u"Abrir pasta"_s, u"Destino"_s, u"..."_s + QString(69, u'p')};
+        QTest::newRow("long folder") << LANGUAGE_PT_BR
+                                     << one(model::ACTION_TYPE_OPEN_FOLDER, u"/"_s + QString(79, u'p'))
+                                     << QStringList{u"Abrir pasta"_s, u"Destino"_s,
+                                                    u"..."_s + QString(69, u'p')};
         QTest::newRow("media en") << LANGUAGE_EN << one(model::ACTION_TYPE_MEDIA_CONTROL, u"volume_down"_s)
                                   << QStringList{u"Media control"_s, u"Command"_s, u"Volume down"_s};
         QTest::newRow("packaged program")
@@ -159,14 +171,16 @@ private Q_SLOTS:
 
     void a_nameless_button_is_called_button() {
         testing::ConfigStore::set_language(LANGUAGE_EN);
-        const auto summary = summarize_button_state(model::Button{}, {action(model::ACTION_TYPE_OPEN_URL, u"https://a.test"_s)});
+        const auto summary = summarize_button_state(
+            model::Button{}, {action(model::ACTION_TYPE_OPEN_URL, u"https://a.test"_s)});
         QCOMPARE(summary.name_text, u"Button"_s);
     }
 
     void macro_detection() {
         QVERIFY(!is_macro_button({}));
         QVERIFY(is_macro_button({action(model::ACTION_TYPE_WAIT, u"10"_s)}));
-        QVERIFY(!is_macro_button({action(model::ACTION_TYPE_WAIT, u"10"_s), action(model::ACTION_TYPE_OPEN_URL, u"x"_s)}));
+        QVERIFY(!is_macro_button(
+            {action(model::ACTION_TYPE_WAIT, u"10"_s), action(model::ACTION_TYPE_OPEN_URL, u"x"_s)}));
     }
 };
 

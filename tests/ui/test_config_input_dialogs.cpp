@@ -72,11 +72,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("texts");  // title, prompt, placeholder, cancel
         QTest::newRow("pt-BR") << LANGUAGE_PT_BR
-                               << QStringList{u"Abrir site"_s, u"Digite o endereço do site:"_s, u"exemplo.com"_s,
-                                              u"Cancelar"_s};
+                               << QStringList{u"Abrir site"_s, u"Digite o endereço do site:"_s,
+                                              u"exemplo.com"_s, u"Cancelar"_s};
         QTest::newRow("en") << LANGUAGE_EN
-                            << QStringList{u"Open website"_s, u"Enter the website address:"_s, u"example.com"_s,
-                                           u"Cancel"_s};
+                            << QStringList{u"Open website"_s, u"Enter the website address:"_s,
+                                           u"example.com"_s, u"Cancel"_s};
     }
 
     void url_dialog_texts() {

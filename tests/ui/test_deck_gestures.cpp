@@ -43,7 +43,9 @@ public:
     }
     bool is_automatic_button_image(const QString&, qint64) const override { return false; }
     bool is_packaged_app_installed(const QString&) const override { return false; }
-    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override { return std::nullopt; }
+    std::optional<model::ProgramTarget> packaged_app_for_path(const QString&) const override {
+        return std::nullopt;
+    }
     model::ProgramTarget program_target_for_path(const QString& path) const override {
         return model::build_win32_target(path);
     }
@@ -66,7 +68,9 @@ struct GesturesFixture {
 
     explicit GesturesFixture(std::shared_ptr<const store::ButtonPictures> pictures = nullptr) {
         DeckGesturesHooks hooks;
-        hooks.run_button = [this](const model::Button& button, const QList<model::Action>&) { runs << button.id; };
+        hooks.run_button = [this](const model::Button& button, const QList<model::Action>&) {
+            runs << button.id;
+        };
         hooks.configure_button = [this](const model::Button& button) { configures << button.id; };
         hooks.broadcast = [this] { ++broadcasts; };
         hooks.schedule_favicon_fetch = [this](qint64 id, const QString& url, std::function<void()> done) {
@@ -96,7 +100,8 @@ struct GesturesFixture {
         send_mouse(tile(index), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(30, 30));
         send_mouse(tile(index), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(30, 30));
         QMenu* menu = nullptr;
-        if (!QTest::qWaitFor([&] { return (menu = grid->findChild<QMenu*>(u"DeckButtonMenu"_s)) != nullptr; })) {
+        if (!QTest::qWaitFor(
+                [&] { return (menu = grid->findChild<QMenu*>(u"DeckButtonMenu"_s)) != nullptr; })) {
             return nullptr;
         }
         return menu;
@@ -190,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(!fixture.tile(1)->acceptDrops());
         fixture.click(0);
         fixture.click(1);
-        send_mouse(fixture.tile(0), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(30, 30));
+        send_mouse(fixture.tile(0), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton,
+                   QPoint(30, 30));
         QVERIFY(!fixture.drop_urls(1, {QUrl::fromLocalFile(store_->path())}));
         settle();
         QCOMPARE(fixture.runs, QList<qint64>{});
@@ -198,7 +204,8 @@ private Q_SLOTS:
         QVERIFY(fixture.grid->findChild<QMenu*>(u"DeckButtonMenu"_s) == nullptr);
         // Called directly, the handlers do nothing either.
         fixture.gestures->handle_button_click(fixture.grid->current_buttons().at(0));
-        QVERIFY(fixture.gestures->open_button_context_menu(fixture.grid->current_buttons().at(0), QPoint()) == nullptr);
+        QVERIFY(fixture.gestures->open_button_context_menu(fixture.grid->current_buttons().at(0), QPoint()) ==
+                nullptr);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(store_->path())});
         fixture.gestures->handle_external_button_drop(fixture.grid->current_buttons().at(1), data);
@@ -212,12 +219,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("configured pt-BR") << true << u"pt-BR"_s
-                                          << QStringList{u"DeckButtonMenuEdit"_s, u"DeckButtonMenuClear"_s}
-                                          << QStringList{u"Editar botão"_s, u"Limpar botão"_s};
-        QTest::newRow("configured en") << true << u"en"_s
-                                       << QStringList{u"DeckButtonMenuEdit"_s, u"DeckButtonMenuClear"_s}
-                                       << QStringList{u"Edit button"_s, u"Clear button"_s};
+        QTest::newRow("configured pt-BR")
+            << true << u"pt-BR"_s << QStringList{u"DeckButtonMenuEdit"_s, u"DeckButtonMenuClear"_s}
+            << QStringList{u"Editar botão"_s, u"Limpar botão"_s};
+        QTest::newRow("configured en")
+            << true << u"en"_s << QStringList{u"DeckButtonMenuEdit"_s, u"DeckButtonMenuClear"_s}
+            << QStringList{u"Edit button"_s, u"Clear button"_s};
         QTest::newRow("empty pt-BR") << false << u"pt-BR"_s << QStringList{u"DeckButtonMenuConfigure"_s}
                                      << QStringList{u"Configurar botão"_s};
         QTest::newRow("empty en") << false << u"en"_s << QStringList{u"DeckButtonMenuConfigure"_s}
@@ -272,7 +279,8 @@ private Q_SLOTS:
     }
 
     void dropped_items_configure_the_button_data() {
-        QTest::addColumn<QString>("item");  // "file", "folder", "script", "marked text", "url", "desktop entry"
+        QTest::addColumn<QString>(
+            "item");  // "file", "folder", "script", "marked text", "url", "desktop entry"
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
         QTest::newRow("file") << u"file"_s << model::ACTION_TYPE_OPEN_FILE << u"notas"_s;
@@ -280,8 +288,8 @@ private Q_SLOTS:
         QTest::newRow("program") << u"script"_s << model::ACTION_TYPE_OPEN_PROGRAM << u"backup"_s;
         QTest::newRow("executable text") << u"marked text"_s << model::ACTION_TYPE_OPEN_FILE << u"leia"_s;
         QTest::newRow("web address") << u"url"_s << model::ACTION_TYPE_OPEN_URL << u"example.com"_s;
-        QTest::newRow("application entry") << u"desktop entry"_s << model::ACTION_TYPE_OPEN_PROGRAM
-                                           << u"Editor de texto"_s;
+        QTest::newRow("application entry")
+            << u"desktop entry"_s << model::ACTION_TYPE_OPEN_PROGRAM << u"Editor de texto"_s;
     }
 
     void dropped_items_configure_the_button() {
@@ -335,7 +343,8 @@ private Q_SLOTS:
         const std::optional<model::Action> action = only_action(id);
         QVERIFY(action.has_value());
         QCOMPARE(action->type, type);
-        QVERIFY2(action->value.value_or(QString()).contains(expected_value), qPrintable(action->value.value_or(QString())));
+        QVERIFY2(action->value.value_or(QString()).contains(expected_value),
+                 qPrintable(action->value.value_or(QString())));
         QCOMPARE(store::get_button(id)->name, std::optional<QString>(name));
         QCOMPARE(fixture.questions->replace_asks, 0);
         QCOMPARE(fixture.questions->incompatible_shown, 0);
@@ -426,8 +435,8 @@ private Q_SLOTS:
         fixture.grid->set_organize_mode(true);
         QList<qint64> expected = button_ids(tab);
         expected.move(0, 5);
-        const std::unique_ptr<QMimeData> data(id_mime(u"application/x-remotecontrol-button-id"_s,
-                                                      QByteArray::number(moved_id)));
+        const std::unique_ptr<QMimeData> data(
+            id_mime(u"application/x-remotecontrol-button-id"_s, QByteArray::number(moved_id)));
         const QPoint from = fixture.tile(0)->geometry().center();
         const QPoint to = fixture.tile(5)->geometry().center();
         QVERIFY(send_drag_enter(fixture.grid, from, data.get()));

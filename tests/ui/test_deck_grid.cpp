@@ -70,7 +70,8 @@ struct GridFixture {
 // "[1, 2, 3]"
 QString bracketed(const QList<qint64>& ids) {
     QString text = u"["_s;
-    for (qsizetype i = 0; i < ids.size(); ++i) text += (i > 0 ? u", "_s : QString()) + QString::number(ids[i]);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        text += (i > 0 ? u", "_s : QString()) + QString::number(ids[i]);
     return text + u"]"_s;
 }
 
@@ -83,7 +84,8 @@ void add_slots_beyond_24(qint64 tab_id, int extra) {
     store::Connection connection = store::connect();
     for (int position = 25; position < 25 + extra; ++position) {
         const QByteArray sql = "INSERT INTO buttons (tab_id, name, icon, position, is_locked) VALUES (" +
-                               QByteArray::number(tab_id) + ", NULL, NULL, " + QByteArray::number(position) + ", 0)";
+                               QByteArray::number(tab_id) + ", NULL, NULL, " + QByteArray::number(position) +
+                               ", 0)";
         connection.exec(sql.constData());
     }
 }
@@ -138,12 +140,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
 
         QTest::newRow("empty slot") << QString() << QString() << false << int(DeckIconKind::plus) << u"+"_s;
-        QTest::newRow("name without action") << u"Nome"_s << u"WEB"_s << false << int(DeckIconKind::plus) << u"+"_s;
+        QTest::newRow("name without action")
+            << u"Nome"_s << u"WEB"_s << false << int(DeckIconKind::plus) << u"+"_s;
         QTest::newRow("marker") << u"Site"_s << u"WEB"_s << true << int(DeckIconKind::text) << u"WEB"_s;
-        QTest::newRow("older marker") << u"Pasta"_s << u"DIR"_s << true << int(DeckIconKind::text) << u"FOLDER"_s;
+        QTest::newRow("older marker")
+            << u"Pasta"_s << u"DIR"_s << true << int(DeckIconKind::text) << u"FOLDER"_s;
         QTest::newRow("short text") << u"Texto"_s << u"★"_s << true << int(DeckIconKind::text) << u"★"_s;
-        QTest::newRow("existing image") << u"Foto"_s << u"<image>"_s << true << int(DeckIconKind::image) << QString();
-        QTest::newRow("deleted image") << u"Foto"_s << u"<gone>"_s << true << int(DeckIconKind::text) << u"\u25A3"_s;
+        QTest::newRow("existing image")
+            << u"Foto"_s << u"<image>"_s << true << int(DeckIconKind::image) << QString();
+        QTest::newRow("deleted image")
+            << u"Foto"_s << u"<gone>"_s << true << int(DeckIconKind::text) << u"\u25A3"_s;
     }
 
     void tile_shows_plus_marker_image_or_missing_glyph() {
@@ -210,7 +216,8 @@ private Q_SLOTS:
         }
         const QStringList lines = wrapped.split(u'\n');
         QVERIFY(lines.size() <= 2);
-        for (const QString& line : lines) QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
         if (metrics.horizontalAdvance(title) <= width) {
             QCOMPARE(wrapped, words.join(u' '));
         } else if (metrics.horizontalAdvance(words.first()) > width) {
@@ -325,7 +332,8 @@ private Q_SLOTS:
         QVERIFY(fixture.lines.contains(u"[BUTTON_REORDER] PERSIST_RESULT=success"_s));
         QVERIFY(fixture.lines.contains(u"[BUTTON_REORDER] BEFORE="_s + bracketed(before)));
         QVERIFY(fixture.lines.contains(u"[BUTTON_REORDER] AFTER="_s + bracketed(moved(before, 0, 3))));
-        QCOMPARE(fixture.lines.last(), u"[BUTTON_REORDER] RELOADED_ORDER="_s + bracketed(moved(before, 0, 3)));
+        QCOMPARE(fixture.lines.last(),
+                 u"[BUTTON_REORDER] RELOADED_ORDER="_s + bracketed(moved(before, 0, 3)));
     }
 
     void dropping_a_tile_back_on_its_slot_stores_nothing() {
@@ -435,7 +443,8 @@ private Q_SLOTS:
             GridFixture& f = *fixture_pointer;
             DeckButton* source = f.tile(0);
             auto* effect = qobject_cast<QGraphicsOpacityEffect*>(source->graphicsEffect());
-            if (effect == nullptr || !qFuzzyCompare(effect->opacity(), DRAGGED_TILE_OPACITY)) return Qt::IgnoreAction;
+            if (effect == nullptr || !qFuzzyCompare(effect->opacity(), DRAGGED_TILE_OPACITY))
+                return Qt::IgnoreAction;
             if (read_id_payload(drag.mimeData(), BUTTON_ID_MIME_TYPE) != before[0]) return Qt::IgnoreAction;
             send_drag_enter(f.grid, f.centre(0), drag.mimeData());
             send_drag_move(f.grid, f.centre(4), drag.mimeData());

@@ -173,7 +173,8 @@ private Q_SLOTS:
         const QByteArray picture = png_bytes(Qt::cyan);
         QVERIFY(!apply_favicon_result(id, u"https://other.test"_s, picture, count_saved()));
         QVERIFY(!apply_favicon_result(id, u"https://site.test"_s, std::nullopt, count_saved()));
-        QVERIFY(!apply_favicon_result(id, u"https://site.test"_s, QByteArray("not a picture"), count_saved()));
+        QVERIFY(
+            !apply_favicon_result(id, u"https://site.test"_s, QByteArray("not a picture"), count_saved()));
         QVERIFY(!apply_favicon_result(store_.button_id(2), u"https://site.test"_s, picture, count_saved()));
         QCOMPARE(saved_, 0);
         QVERIFY(apply_favicon_result(id, u"https://site.test"_s, picture, count_saved()));

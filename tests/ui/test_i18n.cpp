@@ -34,91 +34,279 @@ std::optional<QString> optional_text(const QString& value) {
 
 // Every key the Studio's windows ask for.
 const QStringList EXPECTED_KEYS = {
-    u"settings.language"_s, u"settings.language.pt_br"_s, u"settings.language.en"_s, u"settings.title"_s,
-    u"settings.theme"_s, u"settings.theme.light"_s, u"settings.theme.dark_oled"_s,
-    u"settings.theme.dark_oled_help"_s, u"settings.about"_s, u"about.title"_s, u"about.version"_s,
-    u"privacy.title"_s, u"privacy.analytics.label"_s, u"privacy.analytics.help"_s, u"common.close"_s,
-    u"common.cancel"_s, u"common.retry"_s, u"common.ok_understood"_s, u"common.done"_s, u"common.select"_s,
-    u"common.save"_s, u"common.choose"_s, u"common.clear"_s, u"common.test"_s,
-    u"common.not_available_yet"_s, u"studio.organize"_s,
-    u"studio.finish"_s, u"studio.account"_s, u"studio.qr_code"_s, u"connection.none"_s, u"connection.one"_s,
+    u"settings.language"_s,
+    u"settings.language.pt_br"_s,
+    u"settings.language.en"_s,
+    u"settings.title"_s,
+    u"settings.theme"_s,
+    u"settings.theme.light"_s,
+    u"settings.theme.dark_oled"_s,
+    u"settings.theme.dark_oled_help"_s,
+    u"settings.about"_s,
+    u"about.title"_s,
+    u"about.version"_s,
+    u"privacy.title"_s,
+    u"privacy.analytics.label"_s,
+    u"privacy.analytics.help"_s,
+    u"common.close"_s,
+    u"common.cancel"_s,
+    u"common.retry"_s,
+    u"common.ok_understood"_s,
+    u"common.done"_s,
+    u"common.select"_s,
+    u"common.save"_s,
+    u"common.choose"_s,
+    u"common.clear"_s,
+    u"common.test"_s,
+    u"common.not_available_yet"_s,
+    u"studio.organize"_s,
+    u"studio.finish"_s,
+    u"studio.account"_s,
+    u"studio.qr_code"_s,
+    u"connection.none"_s,
+    u"connection.one"_s,
     u"connection.many"_s,
-    u"connection.port_in_use"_s, u"connection.icon_port_in_use"_s, u"connection.server_unavailable"_s,
-    u"button.configure"_s, u"button.edit"_s, u"button.clear"_s, u"button.empty"_s,
-    u"button.generic"_s, u"button.current_actions"_s, u"button.change_icon"_s, u"button.restore_icon"_s,
-    u"button.save_name"_s, u"button.name"_s, u"button.auto_name"_s, u"button.appearance"_s,
-    u"button.name_section"_s, u"button.current_state"_s, u"button.choose_action"_s, u"button.what_should_do"_s,
-    u"button.subtitle"_s, u"button.current_type"_s, u"button.no_action"_s, u"button.summary_name"_s,
-    u"button.action.open_program"_s, u"button.action.installed_app"_s, u"button.action.open_folder"_s,
-    u"button.action.open_file"_s, u"button.action.open_url"_s, u"button.action.insert_text"_s,
-    u"button.action.keyboard_shortcut"_s, u"button.action.record_shortcut"_s, u"button.action.system"_s,
-    u"button.action.media_control"_s, u"button.action.audio_output"_s, u"button.detail.destination"_s,
-    u"button.detail.file"_s, u"button.detail.site"_s, u"button.detail.text"_s, u"button.detail.shortcut"_s,
-    u"button.detail.action"_s, u"button.detail.command"_s, u"button.detail.device"_s, u"button.clear.title"_s,
-    u"button.clear.question"_s, u"button.clear.help"_s, u"button.icon.invalid"_s, u"file_dialog.choose_icon"_s,
-    u"file_dialog.images"_s, u"file_dialog.png"_s, u"file_dialog.jpeg"_s, u"file_dialog.webp"_s,
-    u"file_dialog.bitmap"_s, u"file_dialog.icon"_s, u"file_dialog.choose_program"_s,
-    u"file_dialog.shortcuts_programs"_s, u"file_dialog.shortcuts"_s, u"file_dialog.programs"_s,
-    u"file_dialog.all_files"_s, u"file_dialog.program_or_shortcut"_s, u"file_dialog.choose_folder"_s,
-    u"file_dialog.choose_file"_s, u"file_dialog.documents"_s, u"file_dialog.image_files"_s, u"url.title"_s,
-    u"url.prompt"_s, u"url.placeholder"_s, u"system.title"_s, u"system.help"_s, u"system.lock"_s,
-    u"system.logoff"_s, u"system.shutdown"_s, u"system.logoff.question"_s, u"system.shutdown.question"_s,
-    u"system.warning_unsaved"_s, u"system.shutdown.confirm"_s, u"insert_text.title"_s, u"insert_text.label"_s,
-    u"insert_text.placeholder"_s, u"insert_text.counter"_s, u"insert_text.test_title"_s,
-    u"insert_text.test_area"_s, u"insert_text.test_placeholder"_s, u"media.title"_s, u"media.choose_command"_s,
-    u"media.play_pause"_s, u"media.next_track"_s, u"media.previous_track"_s, u"media.stop"_s,
-    u"media.volume_up"_s, u"media.volume_down"_s, u"media.mute"_s, u"media.custom_volume"_s,
-    u"media.custom_volume_title"_s, u"media.custom_volume_prompt"_s, u"media.audio_output"_s,
-    u"audio_output.title"_s, u"audio_output.error"_s, u"audio_output.none"_s, u"audio_output.choose"_s,
-    u"audio_output.default"_s, u"shortcut.title"_s, u"shortcut.virtual_hint"_s, u"shortcut.sequence"_s,
-    u"shortcut.add_delay"_s, u"shortcut.combine_previous"_s, u"shortcut.combine_with"_s, u"shortcut.delete"_s,
-    u"shortcut.move_left"_s, u"shortcut.move_right"_s, u"shortcut.delay"_s, u"shortcut.quick_delay"_s,
-    u"shortcut.custom_delay"_s, u"shortcut.remove_last"_s, u"shortcut.clear"_s, u"shortcut.test"_s,
-    u"shortcut.test_done"_s, u"shortcut.test_failed"_s, u"shortcut.modifier_hint"_s, u"shortcut.step_added"_s,
-    u"shortcut.combined_step"_s, u"shortcut.combine_hint"_s, u"shortcut.combine_unavailable"_s,
-    u"shortcut.save_macro"_s, u"shortcut.macro_empty"_s, u"shortcut.invalid_key"_s,
-    u"shortcut.too_many_keys"_s, u"shortcut.configured_steps"_s, u"shortcut.no_steps"_s,
-    u"shortcut.step_accessible"_s, u"shortcut.keypad"_s,
-    u"installed_app.title"_s, u"installed_app.search"_s, u"installed_app.loading"_s,
-    u"installed_app.load_error"_s, u"installed_app.none"_s, u"installed_app.found"_s,
-    u"installed_app.no_match"_s, u"installed_app.shown"_s, u"panel.rename"_s, u"panel.delete"_s,
-    u"panel.delete_only_panel"_s, u"panel.limit_reached"_s,
-    u"panel.empty"_s, u"panel.templates"_s, u"panel.templates.subtitle"_s, u"panel.template.create"_s,
-    u"panel.template.create_error"_s, u"panel.template.system.name"_s, u"panel.template.system.description"_s,
-    u"panel.template.multimedia.name"_s, u"panel.template.multimedia.description"_s,
-    u"panel.template.obs_stream.name"_s, u"panel.template.obs_stream.description"_s, u"login.google"_s,
-    u"login.google_account"_s, u"login.not_signed_in"_s, u"login.cancelled.title"_s,
-    u"login.cancelled.message"_s, u"account.sign_out"_s, u"account.backup"_s, u"account.restore"_s,
-    u"welcome.title"_s, u"welcome.window"_s, u"welcome.qr_help"_s, u"welcome.open_qr"_s, u"obs.title"_s,
-    u"obs.connect_title"_s, u"obs.connection_steps"_s, u"obs.port"_s, u"obs.password"_s,
-    u"obs.password_placeholder"_s, u"obs.read_installed"_s, u"obs.read_installed.done"_s,
-    u"obs.read_installed.disabled"_s, u"obs.read_installed.none"_s, u"obs.connect_button"_s, u"obs.change_connection"_s, u"obs.select_action"_s,
-    u"obs.action_label"_s, u"obs.action.toggle_stream"_s, u"obs.action.toggle_record"_s,
-    u"obs.action.toggle_record_pause"_s, u"obs.action.switch_scene"_s, u"obs.action.toggle_input_mute"_s,
-    u"obs.action.toggle_source_visibility"_s, u"obs.select_scene"_s, u"obs.select_input"_s,
-    u"obs.select_source"_s, u"obs.missing_selection"_s, u"obs.panel.configure_title"_s,
-    u"obs.panel.configure_help"_s, u"obs.panel.scenes_section"_s, u"obs.panel.scenes_all_buttons"_s,
-    u"obs.panel.scenes_found"_s, u"obs.panel.input_button"_s, u"obs.panel.source_scene"_s,
-    u"obs.panel.source_button"_s, u"obs.panel.no_scenes"_s, u"obs.panel.no_inputs"_s,
-    u"obs.panel.no_sources"_s, u"obs.error.not_found"_s, u"obs.error.not_found_help"_s,
-    u"obs.error.not_accessible"_s, u"obs.error.not_accessible_help"_s, u"obs.error.authentication"_s,
-    u"obs.error.authentication_help"_s, u"obs.saved_password_rejected"_s, u"obs.error.incompatible"_s,
-    u"obs.error.incompatible_help"_s, u"obs.error.generic"_s, u"obs.error.generic_help"_s,
+    u"connection.port_in_use"_s,
+    u"connection.icon_port_in_use"_s,
+    u"connection.server_unavailable"_s,
+    u"button.configure"_s,
+    u"button.edit"_s,
+    u"button.clear"_s,
+    u"button.empty"_s,
+    u"button.generic"_s,
+    u"button.current_actions"_s,
+    u"button.change_icon"_s,
+    u"button.restore_icon"_s,
+    u"button.save_name"_s,
+    u"button.name"_s,
+    u"button.auto_name"_s,
+    u"button.appearance"_s,
+    u"button.name_section"_s,
+    u"button.current_state"_s,
+    u"button.choose_action"_s,
+    u"button.what_should_do"_s,
+    u"button.subtitle"_s,
+    u"button.current_type"_s,
+    u"button.no_action"_s,
+    u"button.summary_name"_s,
+    u"button.action.open_program"_s,
+    u"button.action.installed_app"_s,
+    u"button.action.open_folder"_s,
+    u"button.action.open_file"_s,
+    u"button.action.open_url"_s,
+    u"button.action.insert_text"_s,
+    u"button.action.keyboard_shortcut"_s,
+    u"button.action.record_shortcut"_s,
+    u"button.action.system"_s,
+    u"button.action.media_control"_s,
+    u"button.action.audio_output"_s,
+    u"button.detail.destination"_s,
+    u"button.detail.file"_s,
+    u"button.detail.site"_s,
+    u"button.detail.text"_s,
+    u"button.detail.shortcut"_s,
+    u"button.detail.action"_s,
+    u"button.detail.command"_s,
+    u"button.detail.device"_s,
+    u"button.clear.title"_s,
+    u"button.clear.question"_s,
+    u"button.clear.help"_s,
+    u"button.icon.invalid"_s,
+    u"file_dialog.choose_icon"_s,
+    u"file_dialog.images"_s,
+    u"file_dialog.png"_s,
+    u"file_dialog.jpeg"_s,
+    u"file_dialog.webp"_s,
+    u"file_dialog.bitmap"_s,
+    u"file_dialog.icon"_s,
+    u"file_dialog.choose_program"_s,
+    u"file_dialog.shortcuts_programs"_s,
+    u"file_dialog.shortcuts"_s,
+    u"file_dialog.programs"_s,
+    u"file_dialog.all_files"_s,
+    u"file_dialog.program_or_shortcut"_s,
+    u"file_dialog.choose_folder"_s,
+    u"file_dialog.choose_file"_s,
+    u"file_dialog.documents"_s,
+    u"file_dialog.image_files"_s,
+    u"url.title"_s,
+    u"url.prompt"_s,
+    u"url.placeholder"_s,
+    u"system.title"_s,
+    u"system.help"_s,
+    u"system.lock"_s,
+    u"system.logoff"_s,
+    u"system.shutdown"_s,
+    u"system.logoff.question"_s,
+    u"system.shutdown.question"_s,
+    u"system.warning_unsaved"_s,
+    u"system.shutdown.confirm"_s,
+    u"insert_text.title"_s,
+    u"insert_text.label"_s,
+    u"insert_text.placeholder"_s,
+    u"insert_text.counter"_s,
+    u"insert_text.test_title"_s,
+    u"insert_text.test_area"_s,
+    u"insert_text.test_placeholder"_s,
+    u"media.title"_s,
+    u"media.choose_command"_s,
+    u"media.play_pause"_s,
+    u"media.next_track"_s,
+    u"media.previous_track"_s,
+    u"media.stop"_s,
+    u"media.volume_up"_s,
+    u"media.volume_down"_s,
+    u"media.mute"_s,
+    u"media.custom_volume"_s,
+    u"media.custom_volume_title"_s,
+    u"media.custom_volume_prompt"_s,
+    u"media.audio_output"_s,
+    u"audio_output.title"_s,
+    u"audio_output.error"_s,
+    u"audio_output.none"_s,
+    u"audio_output.choose"_s,
+    u"audio_output.default"_s,
+    u"shortcut.title"_s,
+    u"shortcut.virtual_hint"_s,
+    u"shortcut.sequence"_s,
+    u"shortcut.add_delay"_s,
+    u"shortcut.combine_previous"_s,
+    u"shortcut.combine_with"_s,
+    u"shortcut.delete"_s,
+    u"shortcut.move_left"_s,
+    u"shortcut.move_right"_s,
+    u"shortcut.delay"_s,
+    u"shortcut.quick_delay"_s,
+    u"shortcut.custom_delay"_s,
+    u"shortcut.remove_last"_s,
+    u"shortcut.clear"_s,
+    u"shortcut.test"_s,
+    u"shortcut.test_done"_s,
+    u"shortcut.test_failed"_s,
+    u"shortcut.modifier_hint"_s,
+    u"shortcut.step_added"_s,
+    u"shortcut.combined_step"_s,
+    u"shortcut.combine_hint"_s,
+    u"shortcut.combine_unavailable"_s,
+    u"shortcut.save_macro"_s,
+    u"shortcut.macro_empty"_s,
+    u"shortcut.invalid_key"_s,
+    u"shortcut.too_many_keys"_s,
+    u"shortcut.configured_steps"_s,
+    u"shortcut.no_steps"_s,
+    u"shortcut.step_accessible"_s,
+    u"shortcut.keypad"_s,
+    u"installed_app.title"_s,
+    u"installed_app.search"_s,
+    u"installed_app.loading"_s,
+    u"installed_app.load_error"_s,
+    u"installed_app.none"_s,
+    u"installed_app.found"_s,
+    u"installed_app.no_match"_s,
+    u"installed_app.shown"_s,
+    u"panel.rename"_s,
+    u"panel.delete"_s,
+    u"panel.delete_only_panel"_s,
+    u"panel.limit_reached"_s,
+    u"panel.empty"_s,
+    u"panel.templates"_s,
+    u"panel.templates.subtitle"_s,
+    u"panel.template.create"_s,
+    u"panel.template.create_error"_s,
+    u"panel.template.system.name"_s,
+    u"panel.template.system.description"_s,
+    u"panel.template.multimedia.name"_s,
+    u"panel.template.multimedia.description"_s,
+    u"panel.template.obs_stream.name"_s,
+    u"panel.template.obs_stream.description"_s,
+    u"login.google"_s,
+    u"login.google_account"_s,
+    u"login.not_signed_in"_s,
+    u"login.cancelled.title"_s,
+    u"login.cancelled.message"_s,
+    u"account.sign_out"_s,
+    u"account.backup"_s,
+    u"account.restore"_s,
+    u"welcome.title"_s,
+    u"welcome.window"_s,
+    u"welcome.qr_help"_s,
+    u"welcome.open_qr"_s,
+    u"obs.title"_s,
+    u"obs.connect_title"_s,
+    u"obs.connection_steps"_s,
+    u"obs.port"_s,
+    u"obs.password"_s,
+    u"obs.password_placeholder"_s,
+    u"obs.read_installed"_s,
+    u"obs.read_installed.done"_s,
+    u"obs.read_installed.disabled"_s,
+    u"obs.read_installed.none"_s,
+    u"obs.connect_button"_s,
+    u"obs.change_connection"_s,
+    u"obs.select_action"_s,
+    u"obs.action_label"_s,
+    u"obs.action.toggle_stream"_s,
+    u"obs.action.toggle_record"_s,
+    u"obs.action.toggle_record_pause"_s,
+    u"obs.action.switch_scene"_s,
+    u"obs.action.toggle_input_mute"_s,
+    u"obs.action.toggle_source_visibility"_s,
+    u"obs.select_scene"_s,
+    u"obs.select_input"_s,
+    u"obs.select_source"_s,
+    u"obs.missing_selection"_s,
+    u"obs.panel.configure_title"_s,
+    u"obs.panel.configure_help"_s,
+    u"obs.panel.scenes_section"_s,
+    u"obs.panel.scenes_all_buttons"_s,
+    u"obs.panel.scenes_found"_s,
+    u"obs.panel.input_button"_s,
+    u"obs.panel.source_scene"_s,
+    u"obs.panel.source_button"_s,
+    u"obs.panel.no_scenes"_s,
+    u"obs.panel.no_inputs"_s,
+    u"obs.panel.no_sources"_s,
+    u"obs.error.not_found"_s,
+    u"obs.error.not_found_help"_s,
+    u"obs.error.not_accessible"_s,
+    u"obs.error.not_accessible_help"_s,
+    u"obs.error.authentication"_s,
+    u"obs.error.authentication_help"_s,
+    u"obs.saved_password_rejected"_s,
+    u"obs.error.incompatible"_s,
+    u"obs.error.incompatible_help"_s,
+    u"obs.error.generic"_s,
+    u"obs.error.generic_help"_s,
     // Backup to a file and restore from one.
-    u"studio.backup_menu"_s, u"studio.backup_menu_help"_s, u"backup.export_file"_s, u"backup.import_file"_s,
+    u"studio.backup_menu"_s,
+    u"studio.backup_menu_help"_s,
+    u"backup.export_file"_s,
+    u"backup.import_file"_s,
     u"backup.file_filter"_s,
     // Accessible names and hints of the deck grid and the tab bar's controls.
-    u"button.grid"_s, u"button.organize_hint"_s, u"panel.tabs"_s, u"panel.previous_page"_s,
-    u"panel.next_page"_s, u"panel.add"_s,
+    u"button.grid"_s,
+    u"button.organize_hint"_s,
+    u"panel.tabs"_s,
+    u"panel.previous_page"_s,
+    u"panel.next_page"_s,
+    u"panel.add"_s,
     // The paired phones of the settings panel.
-    u"settings.paired_phones"_s, u"settings.paired_phones.none"_s, u"settings.paired_phones.unnamed"_s,
-    u"settings.paired_phones.connected"_s, u"settings.paired_phones.disconnected"_s,
-    u"settings.paired_phones.paired_at"_s, u"settings.paired_phones.last_seen"_s,
-    u"settings.paired_phones.never_seen"_s, u"settings.paired_phones.remove"_s,
-    u"settings.paired_phones.remove_name"_s, u"settings.paired_phones.remove_title"_s,
-    u"settings.paired_phones.remove_question"_s, u"settings.paired_phones.remove_error"_s,
+    u"settings.paired_phones"_s,
+    u"settings.paired_phones.none"_s,
+    u"settings.paired_phones.unnamed"_s,
+    u"settings.paired_phones.connected"_s,
+    u"settings.paired_phones.disconnected"_s,
+    u"settings.paired_phones.paired_at"_s,
+    u"settings.paired_phones.last_seen"_s,
+    u"settings.paired_phones.never_seen"_s,
+    u"settings.paired_phones.remove"_s,
+    u"settings.paired_phones.remove_name"_s,
+    u"settings.paired_phones.remove_title"_s,
+    u"settings.paired_phones.remove_question"_s,
+    u"settings.paired_phones.remove_error"_s,
     // Why a Wayland desktop asks for the keyboard.
-    u"keyboard_permission.title"_s, u"keyboard_permission.text"_s,
+    u"keyboard_permission.title"_s,
+    u"keyboard_permission.text"_s,
 };
 
 // "port": the port another program holds; "time": when a phone paired or was last seen.
@@ -129,10 +317,12 @@ const QSet<QString> ALLOWED_PLACEHOLDERS = {u"version"_s, u"count"_s,  u"name"_s
 void start_counting_setting_writes() {
     store::Connection connection = store::connect();
     connection.exec("CREATE TABLE setting_writes (key TEXT)");
-    connection.exec("CREATE TRIGGER count_insert AFTER INSERT ON settings "
-                    "BEGIN INSERT INTO setting_writes VALUES (new.key); END");
-    connection.exec("CREATE TRIGGER count_update AFTER UPDATE ON settings "
-                    "BEGIN INSERT INTO setting_writes VALUES (new.key); END");
+    connection.exec(
+        "CREATE TRIGGER count_insert AFTER INSERT ON settings "
+        "BEGIN INSERT INTO setting_writes VALUES (new.key); END");
+    connection.exec(
+        "CREATE TRIGGER count_update AFTER UPDATE ON settings "
+        "BEGIN INSERT INTO setting_writes VALUES (new.key); END");
 }
 
 qint64 setting_write_count() {
@@ -373,10 +563,11 @@ void TestI18n::placeholders_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("one field") << u"🟢 {count} phones connected"_s << TextFields{{u"count"_s, u"3"_s}}
                                << u"🟢 3 phones connected"_s;
-    QTest::newRow("two fields, adjacent") << u"{count}/{limit} caracteres"_s
-                                          << TextFields{{u"count"_s, u"12"_s}, {u"limit"_s, u"500"_s}}
-                                          << u"12/500 caracteres"_s;
-    QTest::newRow("same field twice") << u"{name} + {name}"_s << TextFields{{u"name"_s, u"A"_s}} << u"A + A"_s;
+    QTest::newRow("two fields, adjacent")
+        << u"{count}/{limit} caracteres"_s << TextFields{{u"count"_s, u"12"_s}, {u"limit"_s, u"500"_s}}
+        << u"12/500 caracteres"_s;
+    QTest::newRow("same field twice")
+        << u"{name} + {name}"_s << TextFields{{u"name"_s, u"A"_s}} << u"A + A"_s;
     QTest::newRow("no fields keeps braces") << u"Versão {version}"_s << TextFields{} << u"Versão {version}"_s;
     QTest::newRow("field without placeholder is ignored")
         << u"Fechar"_s << TextFields{{u"count"_s, u"1"_s}} << u"Fechar"_s;
@@ -385,10 +576,10 @@ void TestI18n::placeholders_data() {
     QTest::newRow("field text with braces is not expanded again")
         << u"Combine with: {target}"_s << TextFields{{u"target"_s, u"{count}"_s}, {u"count"_s, u"9"_s}}
         << u"Combine with: {count}"_s;
-    QTest::newRow("stray braces stay") << u"{ count } {} {count"_s << TextFields{{u"count"_s, u"1"_s}}
-                                       << u"{ count } {} {count"_s;
-    QTest::newRow("brace before placeholder") << u"{{count}}"_s << TextFields{{u"count"_s, u"1"_s}}
-                                              << u"{1}"_s;
+    QTest::newRow("stray braces stay")
+        << u"{ count } {} {count"_s << TextFields{{u"count"_s, u"1"_s}} << u"{ count } {} {count"_s;
+    QTest::newRow("brace before placeholder")
+        << u"{{count}}"_s << TextFields{{u"count"_s, u"1"_s}} << u"{1}"_s;
     QTest::newRow("empty field value") << u"[{name}]"_s << TextFields{{u"name"_s, QString()}} << u"[]"_s;
     QTest::newRow("line breaks and emoji around")
         << u"🔴\n{scenes}\n✅"_s << TextFields{{u"scenes"_s, u"Cena 1, Cena 2"_s}} << u"🔴\nCena 1, Cena 2\n✅"_s;
@@ -402,7 +593,8 @@ void TestI18n::placeholders() {
 }
 
 void TestI18n::placeholder_names_in_order() {
-    QCOMPARE(placeholder_names(u"{count}/{limit} {count} { x } {} {name"_s), (QStringList{u"count"_s, u"limit"_s}));
+    QCOMPARE(placeholder_names(u"{count}/{limit} {count} { x } {} {name"_s),
+             (QStringList{u"count"_s, u"limit"_s}));
     QCOMPARE(placeholder_names(u"Fechar"_s), QStringList());
 }
 
@@ -413,17 +605,18 @@ void TestI18n::t_fills_fields_only_when_given_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("en many with count") << u"en"_s << u"connection.many"_s << TextFields{{u"count"_s, u"3"_s}}
                                         << u"🟢 3 phones connected"_s;
-    QTest::newRow("en many without fields") << u"en"_s << u"connection.many"_s << TextFields{}
-                                            << u"🟢 {count} phones connected"_s;
-    QTest::newRow("pt many with count") << u"pt-BR"_s << u"connection.many"_s << TextFields{{u"count"_s, u"3"_s}}
-                                        << u"🟢 3 celulares conectados"_s;
+    QTest::newRow("en many without fields")
+        << u"en"_s << u"connection.many"_s << TextFields{} << u"🟢 {count} phones connected"_s;
+    QTest::newRow("pt many with count")
+        << u"pt-BR"_s << u"connection.many"_s << TextFields{{u"count"_s, u"3"_s}}
+        << u"🟢 3 celulares conectados"_s;
     QTest::newRow("pt counter") << u"pt-BR"_s << u"insert_text.counter"_s
                                 << TextFields{{u"count"_s, u"7"_s}, {u"limit"_s, u"500"_s}}
                                 << u"7/500 caracteres"_s;
     QTest::newRow("en version") << u"en"_s << u"about.version"_s << TextFields{{u"version"_s, u"1.0.4"_s}}
                                 << u"Version 1.0.4"_s;
-    QTest::newRow("pt template name by id") << u"pt-BR"_s << u"panel.template.multimedia.name"_s << TextFields{}
-                                            << u"Multimídia"_s;
+    QTest::newRow("pt template name by id")
+        << u"pt-BR"_s << u"panel.template.multimedia.name"_s << TextFields{} << u"Multimídia"_s;
 }
 
 void TestI18n::t_fills_fields_only_when_given() {
@@ -503,16 +696,17 @@ void TestI18n::texts_are_byte_exact_data() {
     QTest::newRow("connection.none") << u"connection.none"_s << u"🔴 Nenhum celular conectado"_s
                                      << u"🔴 No phone connected"_s;
     QTest::newRow("settings.theme.light") << u"settings.theme.light"_s << u"☀  Claro"_s << u"☀  Light"_s;
-    QTest::newRow("settings.theme.dark_oled") << u"settings.theme.dark_oled"_s << u"☾  Escuro / OLED"_s
-                                              << u"☾  Dark / OLED"_s;
+    QTest::newRow("settings.theme.dark_oled")
+        << u"settings.theme.dark_oled"_s << u"☾  Escuro / OLED"_s << u"☾  Dark / OLED"_s;
     QTest::newRow("common.ok_understood") << u"common.ok_understood"_s << u"Entendi"_s << u"Got it"_s;
-    QTest::newRow("button.change_icon") << u"button.change_icon"_s << u"Trocar ícone..."_s << u"Change icon..."_s;
-    QTest::newRow("shortcut.too_many_keys") << u"shortcut.too_many_keys"_s
-                                            << u"Uma combinação pode ter no máximo {count} teclas."_s
-                                            << u"A combination can have up to {count} keys."_s;
+    QTest::newRow("button.change_icon")
+        << u"button.change_icon"_s << u"Trocar ícone..."_s << u"Change icon..."_s;
+    QTest::newRow("shortcut.too_many_keys")
+        << u"shortcut.too_many_keys"_s << u"Uma combinação pode ter no máximo {count} teclas."_s
+        << u"A combination can have up to {count} keys."_s;
     QTest::newRow("media.play_pause") << u"media.play_pause"_s << u"Play / Pause"_s << u"Play / Pause"_s;
-    QTest::newRow("settings.language.pt_br") << u"settings.language.pt_br"_s << u"Português (Brasil)"_s
-                                             << u"Português (Brasil)"_s;
+    QTest::newRow("settings.language.pt_br")
+        << u"settings.language.pt_br"_s << u"Português (Brasil)"_s << u"Português (Brasil)"_s;
     QTest::newRow("obs.error.not_accessible_help")
         << u"obs.error.not_accessible_help"_s
         << u"Verifique se o OBS Studio está aberto. Se o servidor WebSocket estiver desativado, ative em "
@@ -527,14 +721,15 @@ void TestI18n::texts_are_byte_exact_data() {
            u"5. Mantenha Habilitar autenticação ativado.\n"
            u"6. Clique em Mostrar informações da conexão para consultar a senha.\n"
            u"7. Volte ao Nuvero, informe a senha e clique em Conectar."_s
-        << u"1. Open OBS Studio.\n2. Go to Tools → WebSocket Server Settings.\n3. Check Enable WebSocket server.\n"
+        << u"1. Open OBS Studio.\n2. Go to Tools → WebSocket Server Settings.\n3. Check Enable WebSocket "
+           u"server.\n"
            u"4. Keep port 4455 unless you changed it in OBS.\n5. Keep Enable authentication turned on.\n"
            u"6. Click Show Connect Info to view the password.\n"
            u"7. Return to Nuvero, enter the password, and click Connect."_s;
-    QTest::newRow("panel.template.obs_stream.name") << u"panel.template.obs_stream.name"_s << u"OBS / Stream"_s
-                                                    << u"OBS / Stream"_s;
-    QTest::newRow("obs.panel.scenes_found") << u"obs.panel.scenes_found"_s << u"Cenas encontradas: {scenes}"_s
-                                            << u"Scenes found: {scenes}"_s;
+    QTest::newRow("panel.template.obs_stream.name")
+        << u"panel.template.obs_stream.name"_s << u"OBS / Stream"_s << u"OBS / Stream"_s;
+    QTest::newRow("obs.panel.scenes_found")
+        << u"obs.panel.scenes_found"_s << u"Cenas encontradas: {scenes}"_s << u"Scenes found: {scenes}"_s;
 }
 
 void TestI18n::texts_are_byte_exact() {
@@ -552,10 +747,10 @@ void TestI18n::damaged_table_json_is_reported_not_fatal_data() {
     QTest::newRow("empty") << QByteArray() << 1 << QString();
     QTest::newRow("cut short") << QByteArray(R"({"a": {"en": "A")") << 1 << QString();
     QTest::newRow("array root") << QByteArray(R"([{"en": "A"}])") << 1 << QString();
-    QTest::newRow("entry not an object") << QByteArray(R"({"a": "A", "b": {"en": "B", "pt-BR": "Bê"}})") << 1
-                                         << u"b"_s;
-    QTest::newRow("text not a string") << QByteArray(R"({"a": {"en": 3, "pt-BR": "A"}, "b": {"en": "B"}})") << 1
-                                       << u"b"_s;
+    QTest::newRow("entry not an object")
+        << QByteArray(R"({"a": "A", "b": {"en": "B", "pt-BR": "Bê"}})") << 1 << u"b"_s;
+    QTest::newRow("text not a string")
+        << QByteArray(R"({"a": {"en": 3, "pt-BR": "A"}, "b": {"en": "B"}})") << 1 << u"b"_s;
 }
 
 void TestI18n::damaged_table_json_is_reported_not_fatal() {
@@ -565,7 +760,8 @@ void TestI18n::damaged_table_json_is_reported_not_fatal() {
     const TranslationTable table = TranslationTable::from_json(json);
     QCOMPARE(table.problems().size(), problem_count);
     QCOMPARE(translate(table, LANGUAGE_EN, u"a"_s), u"a"_s);
-    if (!readable_key.isEmpty()) QCOMPARE(translate(table, LANGUAGE_EN, readable_key), readable_key.toUpper());
+    if (!readable_key.isEmpty())
+        QCOMPARE(translate(table, LANGUAGE_EN, readable_key), readable_key.toUpper());
 }
 
 QTEST_MAIN(TestI18n)

@@ -2,8 +2,8 @@
 // closed before a hide, and the title bar coloured on show and on every theme change.
 
 #include "platform/fake/fake_title_bar_theme.h"
-#include "ui/studio/main_window.h"
 #include "ui/deck/deck_grid.h"
+#include "ui/studio/main_window.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/theme/title_bar.h"
 #include "windows_test_support.h"
@@ -75,7 +75,8 @@ void TestMainWindow::layout_and_identity() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.move(40, 40);
     window.close();
-    for (const QString& key : {u"window_geometry"_s, u"window_state"_s, u"window_position"_s, u"window_size"_s}) {
+    for (const QString& key :
+         {u"window_geometry"_s, u"window_state"_s, u"window_position"_s, u"window_size"_s}) {
         QCOMPARE(store::get_setting(key), std::nullopt);
     }
 }
@@ -85,7 +86,8 @@ void TestMainWindow::transient_menu_closes_before_hide() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const model::Button first = window.screen()->panel_area()->current_buttons().first();
-    QPointer<QMenu> menu = window.screen()->open_button_context_menu(first, window.mapToGlobal(QPoint(50, 50)));
+    QPointer<QMenu> menu =
+        window.screen()->open_button_context_menu(first, window.mapToGlobal(QPoint(50, 50)));
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     // What the notification-area controller calls before it hides the window.

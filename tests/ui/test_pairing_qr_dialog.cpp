@@ -38,7 +38,9 @@ QByteArray decode_qr_file(const QString& png_path) {
     return text;
 }
 
-bool has_decoder() { return !QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty(); }
+bool has_decoder() {
+    return !QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty();
+}
 
 struct DialogFixture {
     int phones = 0;
@@ -86,12 +88,17 @@ void TestPairingQrDialog::payload_text_data() {
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("plain") << u"192.168.0.10"_s << 8765 << u"AbC-_12"_s
-                           << QByteArray(R"({"type": "remotecontrol_pair", "host": "192.168.0.10", "port": 8765, "pair_code": "AbC-_12"})");
-    QTest::newRow("non-ASCII escaped") << u"caf\u00e9\U0001F600"_s << 1 << u"x"_s
-                                       << QByteArray(R"({"type": "remotecontrol_pair", "host": "caf\u00e9\ud83d\ude00", "port": 1, "pair_code": "x"})");
-    QTest::newRow("quotes escaped") << u"a\"b\\c"_s << 65535 << u""_s
-                                    << QByteArray(R"({"type": "remotecontrol_pair", "host": "a\"b\\c", "port": 65535, "pair_code": ""})");
+    QTest::newRow("plain")
+        << u"192.168.0.10"_s << 8765 << u"AbC-_12"_s
+        << QByteArray(
+               R"({"type": "remotecontrol_pair", "host": "192.168.0.10", "port": 8765, "pair_code": "AbC-_12"})");
+    QTest::newRow("non-ASCII escaped")
+        << u"caf\u00e9\U0001F600"_s << 1 << u"x"_s
+        << QByteArray(
+               R"({"type": "remotecontrol_pair", "host": "caf\u00e9\ud83d\ude00", "port": 1, "pair_code": "x"})");
+    QTest::newRow("quotes escaped")
+        << u"a\"b\\c"_s << 65535 << u""_s
+        << QByteArray(R"({"type": "remotecontrol_pair", "host": "a\"b\\c", "port": 65535, "pair_code": ""})");
 }
 
 void TestPairingQrDialog::payload_text() {
@@ -138,8 +145,8 @@ void TestPairingQrDialog::dialog_writes_a_private_decodable_image() {
     const QString expected_path = QDir(shell::generated_assets_folder()).filePath(u"pairing_qr.png"_s);
     QCOMPARE(dialog.image_path(), expected_path);
     QVERIFY(dialog.image_saved());
-    QCOMPARE(QFile::permissions(expected_path),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QFile::permissions(expected_path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
     QCOMPARE(dialog.pair_code(), link::get_pair_code());
     QCOMPARE(dialog.pair_code().size(), 32);
 
@@ -181,10 +188,12 @@ void TestPairingQrDialog::texts_are_fixed_portuguese() {
     QRDialog dialog(fixture.options());
     QCOMPARE(dialog.windowTitle(), u"Conectar celular"_s);
     QCOMPARE(label_text(dialog, u"PairingQrTitle"_s), u"Conectar celular"_s);
-    QCOMPARE(label_text(dialog, u"PairingQrHelp"_s), u"Abra o aplicativo no celular e escaneie este QR Code."_s);
+    QCOMPARE(label_text(dialog, u"PairingQrHelp"_s),
+             u"Abra o aplicativo no celular e escaneie este QR Code."_s);
     QCOMPARE(label_text(dialog, u"PairingQrStatus"_s), u"Aguardando conexão do celular..."_s);
-    QCOMPARE(label_text(dialog, u"PairingQrServerInfo"_s),
-             u"Servidor local:\nws://192.168.10.20:45678\n\nO celular precisa estar na mesma rede Wi-Fi do PC."_s);
+    QCOMPARE(
+        label_text(dialog, u"PairingQrServerInfo"_s),
+        u"Servidor local:\nws://192.168.10.20:45678\n\nO celular precisa estar na mesma rede Wi-Fi do PC."_s);
     const auto* image = dialog.findChild<QLabel*>(u"PairingQrImage"_s);
     QVERIFY(image);
     QCOMPARE(image->size(), QSize(PAIRING_QR_FRAME_SIZE, PAIRING_QR_FRAME_SIZE));

@@ -63,14 +63,16 @@ struct BarFixture {
     // The menu of a tab, opened by a real right click.
     QMenu* tab_menu(qint64 id) const {
         PanelTabButton* widget = tab(id);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), widget->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                widget->mapToGlobal(QPoint(10, 10)));
         QCoreApplication::sendEvent(widget, &event);
         return bar->findChild<QMenu*>(u"PanelTabMenu"_s);
     }
     // The tab drawn at a screen point: after a previewed move another tab may sit under the pointer.
     PanelTabButton* tab_at(const QPoint& global_position) const {
         for (const PanelTabEntry& entry : bar->tab_buttons()) {
-            if (entry.widget->rect().contains(entry.widget->mapFromGlobal(global_position))) return entry.widget;
+            if (entry.widget->rect().contains(entry.widget->mapFromGlobal(global_position)))
+                return entry.widget;
         }
         return nullptr;
     }
@@ -158,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(selected.first().first().toLongLong(), ids[6]);
         fixture.bar->select_tab(ids[1]);
         QCOMPARE(fixture.page_ids(), ids.mid(1, 5));  // the tab is the first one shown
-        for (const PanelTabEntry& entry : fixture.bar->tab_buttons()) QCOMPARE(entry.active, entry.panel_id == ids[1]);
+        for (const PanelTabEntry& entry : fixture.bar->tab_buttons())
+            QCOMPARE(entry.active, entry.panel_id == ids[1]);
         // A panel that is not shown is ignored.
         fixture.bar->select_tab(999999);
         QCOMPARE(fixture.bar->active_tab_id(), std::optional<qint64>(ids[1]));
@@ -410,7 +413,8 @@ private Q_SLOTS:
         fixture.questions->delete_answer = true;
         fixture.tab_menu(ids[deleted])->findChild<QAction*>(u"PanelTabMenuDelete"_s)->trigger();
 
-        QCOMPARE(fixture.questions->asked_delete_name, deleted == 0 ? u"Meu painel"_s : u"P%1"_s.arg(deleted + 1));
+        QCOMPARE(fixture.questions->asked_delete_name,
+                 deleted == 0 ? u"Meu painel"_s : u"P%1"_s.arg(deleted + 1));
         QList<qint64> remaining = ids;
         remaining.removeAt(deleted);
         QCOMPARE(panel_ids(), remaining);
@@ -524,7 +528,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.broadcasts, dropped ? 1 : 0);
         QVERIFY(!fixture.bar->drag_order_saved());
         // The tabs were rebuilt after the drag: every one is a live, undimmed widget.
-        for (const PanelTabEntry& entry : fixture.bar->tab_buttons()) QVERIFY(entry.widget->graphicsEffect() == nullptr);
+        for (const PanelTabEntry& entry : fixture.bar->tab_buttons())
+            QVERIFY(entry.widget->graphicsEffect() == nullptr);
     }
 
     void panels_beyond_twenty_keep_their_places_when_tabs_move() {
@@ -548,13 +553,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("next_empty");
         QTest::addColumn<QString>("next_from_base");
-        QTest::newRow("seeded") << QStringList{u"Meu painel"_s} << u"Sistema"_s << u"Painel 2"_s << u"Sistema"_s;
+        QTest::newRow("seeded") << QStringList{u"Meu painel"_s} << u"Sistema"_s << u"Painel 2"_s
+                                << u"Sistema"_s;
         QTest::newRow("taken") << QStringList{u"Painel 2"_s, u"Sistema"_s} << u"Sistema"_s << u"Painel 3"_s
                                << u"Sistema (2)"_s;
-        QTest::newRow("case ignored for templates") << QStringList{u"painel 2"_s, u"sistema"_s, u"SISTEMA (2)"_s}
-                                                    << u"Sistema"_s << u"Painel 2"_s << u"Sistema (3)"_s;
-        QTest::newRow("accents folded") << QStringList{u"MULTIMÍDIA"_s} << u"Multimídia"_s << u"Painel 2"_s
-                                        << u"Multimídia (2)"_s;
+        QTest::newRow("case ignored for templates")
+            << QStringList{u"painel 2"_s, u"sistema"_s, u"SISTEMA (2)"_s} << u"Sistema"_s << u"Painel 2"_s
+            << u"Sistema (3)"_s;
+        QTest::newRow("accents folded")
+            << QStringList{u"MULTIMÍDIA"_s} << u"Multimídia"_s << u"Painel 2"_s << u"Multimídia (2)"_s;
     }
 
     void next_panel_names() {
@@ -579,7 +586,9 @@ private Q_SLOTS:
 
     void rename_dialog_cuts_the_text_to_the_tab_width_while_typing() {
         const QFont font = panel_tab_font(QFont());
-        const NameClamp clamp = [font](const QString& name) { return clamp_panel_name_to_tab_width(name, font); };
+        const NameClamp clamp = [font](const QString& name) {
+            return clamp_panel_name_to_tab_width(name, font);
+        };
         const auto dialog = make_rename_panel_dialog(nullptr, u"Meu painel"_s, 60, clamp);
         QCOMPARE(dialog->windowTitle(), u"Renomear painel"_s);
         QCOMPARE(dialog->labelText(), u"Nome do painel:"_s);

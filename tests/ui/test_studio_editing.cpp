@@ -50,7 +50,9 @@ QList<qint64> ids_of(const QList<model::Button>& buttons) {
     return ids;
 }
 
-QAction* menu_action(QMenu* menu, const QString& name) { return menu ? menu->findChild<QAction*>(name) : nullptr; }
+QAction* menu_action(QMenu* menu, const QString& name) {
+    return menu ? menu->findChild<QAction*>(name) : nullptr;
+}
 
 // The studio screen with scripted answers to every question and counted syncs.
 struct EditingFixture {
@@ -62,7 +64,8 @@ struct EditingFixture {
     QList<std::function<void()>> favicon_callbacks;
     std::optional<QString> answer;  // what every input prompt answers
     bool confirm_answer = false;
-    std::shared_ptr<testing::ScriptedDeckQuestions> deck_questions = std::make_shared<testing::ScriptedDeckQuestions>();
+    std::shared_ptr<testing::ScriptedDeckQuestions> deck_questions =
+        std::make_shared<testing::ScriptedDeckQuestions>();
     std::shared_ptr<testing::ScriptedPanelQuestions> panel_questions =
         std::make_shared<testing::ScriptedPanelQuestions>();
     std::unique_ptr<StudioScreen> screen;
@@ -109,13 +112,17 @@ struct EditingFixture {
     QPoint centre(int index) const { return tile(index)->geometry().center(); }
 
     void click(int index) const {
-        testing::send_mouse(tile(index), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(30, 30));
-        testing::send_mouse(tile(index), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(30, 30));
+        testing::send_mouse(tile(index), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
+                            QPoint(30, 30));
+        testing::send_mouse(tile(index), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+                            QPoint(30, 30));
         QCoreApplication::sendPostedEvents();  // the grid hands clicks on from the event loop
     }
     QMenu* right_click(int index) const {
-        testing::send_mouse(tile(index), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(30, 30));
-        testing::send_mouse(tile(index), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(30, 30));
+        testing::send_mouse(tile(index), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton,
+                            QPoint(30, 30));
+        testing::send_mouse(tile(index), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton,
+                            QPoint(30, 30));
         QCoreApplication::sendPostedEvents();
         return screen->findChild<QMenu*>(u"DeckButtonMenu"_s);
     }
@@ -159,15 +166,16 @@ void TestStudioEditing::configuring_an_empty_button_data() {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("title");
     QTest::newRow("web address") << u"cardOpenUrl"_s << u"exemplo.com/noticias"_s
-                                 << QStringList{u"open_url=https://exemplo.com/noticias"_s} << u"exemplo.com"_s;
+                                 << QStringList{u"open_url=https://exemplo.com/noticias"_s}
+                                 << u"exemplo.com"_s;
     QTest::newRow("text") << u"cardInsertText"_s << u"Bom dia"_s << QStringList{u"insert_text=Bom dia"_s}
                           << u"Bom dia"_s;
     QTest::newRow("lock") << u"cardSystem"_s << u"lock"_s << QStringList{u"system_action=lock"_s}
                           << u"Bloquear PC"_s;
     QTest::newRow("folder") << u"cardOpenFolder"_s << u"<home>/Projetos"_s
                             << QStringList{u"open_folder=<home>/Projetos"_s} << u"Projetos"_s;
-    QTest::newRow("file") << u"cardOpenFile"_s << u"<home>/notas.txt"_s << QStringList{u"open_file=<home>/notas.txt"_s}
-                          << u"notas"_s;
+    QTest::newRow("file") << u"cardOpenFile"_s << u"<home>/notas.txt"_s
+                          << QStringList{u"open_file=<home>/notas.txt"_s} << u"notas"_s;
 }
 
 void TestStudioEditing::configuring_an_empty_button() {
@@ -199,7 +207,8 @@ void TestStudioEditing::configuring_an_empty_button() {
     QVERIFY(!fixture.tile(3)->is_empty());
     QCOMPARE(fixture.tile(3)->title(), title);
     const bool web = actions.first().startsWith(u"open_url="_s);
-    QCOMPARE(fixture.favicon_fetches, web ? QStringList{u"%1 %2"_s.arg(id).arg(actions.first().mid(9))} : QStringList());
+    QCOMPARE(fixture.favicon_fetches,
+             web ? QStringList{u"%1 %2"_s.arg(id).arg(actions.first().mid(9))} : QStringList());
 
     // Now configured, a click runs it.
     fixture.click(3);
@@ -227,8 +236,9 @@ void TestStudioEditing::a_fetched_favicon_refreshes_the_grid_and_syncs() {
 void TestStudioEditing::renaming_testing_and_clearing_through_the_dialog() {
     EditingFixture fixture;
     const qint64 id = fixture.button_id(1);
-    store::configure_button_actions(id, u"Agenda"_s, std::nullopt,
-                                    QList<model::Action>{{model::ACTION_TYPE_OPEN_URL, u"https://exemplo.com/agenda"_s}});
+    store::configure_button_actions(
+        id, u"Agenda"_s, std::nullopt,
+        QList<model::Action>{{model::ACTION_TYPE_OPEN_URL, u"https://exemplo.com/agenda"_s}});
     fixture.screen->refresh_buttons();
     QCOMPARE(fixture.tile(1)->title(), u"Agenda"_s);
     fixture.broadcasts = 0;
@@ -413,7 +423,8 @@ void TestStudioEditing::dragging_a_tab_reorders_the_panels() {
         third = store::create_tab(u"C"_s, 24);
     });
     const qint64 first = testing::first_panel_id();
-    const std::unique_ptr<QMimeData> data(testing::id_mime(PANEL_TAB_ID_MIME_TYPE, QByteArray::number(first)));
+    const std::unique_ptr<QMimeData> data(
+        testing::id_mime(PANEL_TAB_ID_MIME_TYPE, QByteArray::number(first)));
     PanelTabButton* target = fixture.tab(third);
     QVERIFY(testing::send_drag_enter(target, target->rect().center(), data.get()));
     QVERIFY(testing::send_drag_move(target, target->rect().center(), data.get()));

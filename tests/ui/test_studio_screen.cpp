@@ -90,13 +90,17 @@ struct ScreenFixture {
     // A right click on a tile; the button menu it opened, or null.
     QMenu* right_click(qint64 button_id) const {
         DeckButton* target = tile(button_id);
-        testing::send_mouse(target, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(30, 30));
-        testing::send_mouse(target, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(30, 30));
+        testing::send_mouse(target, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton,
+                            QPoint(30, 30));
+        testing::send_mouse(target, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton,
+                            QPoint(30, 30));
         QCoreApplication::sendPostedEvents();
         return screen->findChild<QMenu*>(u"DeckButtonMenu"_s);
     }
     template <typename T>
-    T* child(const QString& name) const { return screen->findChild<T*>(name); }
+    T* child(const QString& name) const {
+        return screen->findChild<T*>(name);
+    }
 };
 
 // Every visible top-level widget of a type with the object name, newest last.
@@ -274,9 +278,12 @@ void TestStudioScreen::confirmation_rule() {
     const QString printed = output.finish();
 
     QCOMPARE(fixture.confirmations_asked, asked.isEmpty() ? QStringList() : QStringList{asked});
-    const QList<Execution> expected_runs = runs ? QList<Execution>{{button_id, confirmed}} : QList<Execution>();
+    const QList<Execution> expected_runs =
+        runs ? QList<Execution>{{button_id, confirmed}} : QList<Execution>();
     QCOMPARE(fixture.executions, expected_runs);
-    const QString refusal = u"[SYSTEM_ACTION] REQUEST=%1\n[SYSTEM_ACTION] SOURCE=studio\n[SYSTEM_ACTION] CONFIRMED=false\n"_s.arg(asked);
+    const QString refusal =
+        u"[SYSTEM_ACTION] REQUEST=%1\n[SYSTEM_ACTION] SOURCE=studio\n[SYSTEM_ACTION] CONFIRMED=false\n"_s.arg(
+            asked);
     QCOMPARE(printed.contains(refusal), !asked.isEmpty() && !answer);
     QVERIFY(fixture.configs_opened.isEmpty());
 }
@@ -287,7 +294,8 @@ void TestStudioScreen::unconfigured_click_opens_configuration_data() {
     QTest::newRow("empty slot") << std::optional<QString>() << ActionRows{};
     QTest::newRow("name without actions") << std::optional<QString>(u"Só nome"_s) << ActionRows{};
     QTest::newRow("name with an invalid action")
-        << std::optional<QString>(u"Quebrado"_s) << ActionRows{{model::ACTION_TYPE_SYSTEM_ACTION, u"reboot"_s}};
+        << std::optional<QString>(u"Quebrado"_s)
+        << ActionRows{{model::ACTION_TYPE_SYSTEM_ACTION, u"reboot"_s}};
     QTest::newRow("blank name with a valid action")
         << std::optional<QString>(u"   "_s) << ActionRows{{model::ACTION_TYPE_SYSTEM_ACTION, u"shutdown"_s}};
 }
@@ -320,7 +328,8 @@ void TestStudioScreen::organize_mode_ignores_clicks_and_menus() {
     fixture.click(button.id);
     QVERIFY(fixture.executions.isEmpty());
     QCOMPARE(fixture.right_click(button.id), nullptr);
-    QCOMPARE(fixture.screen->open_button_context_menu(fixture.screen->panel_area()->current_buttons().first(), QPoint(5, 5)),
+    QCOMPARE(fixture.screen->open_button_context_menu(fixture.screen->panel_area()->current_buttons().first(),
+                                                      QPoint(5, 5)),
              nullptr);
     QCOMPARE(fixture.broadcasts, 0);  // toggling sends nothing to the phones
 
@@ -340,7 +349,8 @@ void TestStudioScreen::button_menu_entries_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("configured");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("pt-BR configured") << u"pt-BR"_s << true << QStringList{u"Editar botão"_s, u"Limpar botão"_s};
+    QTest::newRow("pt-BR configured")
+        << u"pt-BR"_s << true << QStringList{u"Editar botão"_s, u"Limpar botão"_s};
     QTest::newRow("pt-BR empty") << u"pt-BR"_s << false << QStringList{u"Configurar botão"_s};
     QTest::newRow("en configured") << u"en"_s << true << QStringList{u"Edit button"_s, u"Clear button"_s};
     QTest::newRow("en empty") << u"en"_s << false << QStringList{u"Configure button"_s};
@@ -352,7 +362,9 @@ void TestStudioScreen::button_menu_entries() {
     QFETCH(QStringList, entries);
     ScreenFixture fixture(language);
     const qint64 button_id = testing::first_panel_buttons().first().id;
-    if (configured) testing::store_button(button_id, u"Site"_s, {{model::ACTION_TYPE_OPEN_URL, u"https://example.com"_s}});
+    if (configured)
+        testing::store_button(button_id, u"Site"_s,
+                              {{model::ACTION_TYPE_OPEN_URL, u"https://example.com"_s}});
     fixture.build();
 
     // A right click on the tile opens the menu.
@@ -367,7 +379,8 @@ void TestStudioScreen::button_menu_entries() {
     open->trigger();
     QCOMPARE(fixture.configs_opened.size(), 1);
     QCOMPARE(fixture.configs_opened.first().is_configured, configured);
-    QCOMPARE(fixture.configs_opened.first().name, configured ? std::optional<QString>(u"Site"_s) : std::nullopt);
+    QCOMPARE(fixture.configs_opened.first().name,
+             configured ? std::optional<QString>(u"Site"_s) : std::nullopt);
 }
 
 void TestStudioScreen::clear_from_the_menu_broadcasts() {
@@ -377,8 +390,8 @@ void TestStudioScreen::clear_from_the_menu_broadcasts() {
     fixture.build();
     QCOMPARE(fixture.tile(button_id)->title(), u"Site"_s);
 
-    QMenu* menu = fixture.screen->open_button_context_menu(fixture.screen->panel_area()->current_buttons().first(),
-                                                           QPoint(10, 10));
+    QMenu* menu = fixture.screen->open_button_context_menu(
+        fixture.screen->panel_area()->current_buttons().first(), QPoint(10, 10));
     QVERIFY(menu);
     menu_action(menu, u"DeckButtonMenuClear"_s)->trigger();
 
@@ -397,10 +410,11 @@ void TestStudioScreen::confirmation_box_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("confirm");
     for (const QString& language : {u"pt-BR"_s, u"en"_s}) {
-        QTest::addRow("%s log off", qPrintable(language))
-            << language << u"logoff"_s << u"Encerrar sessão"_s << u"Encerrar sessão?"_s << u"Encerrar sessão"_s;
+        QTest::addRow("%s log off", qPrintable(language)) << language << u"logoff"_s << u"Encerrar sessão"_s
+                                                          << u"Encerrar sessão?"_s << u"Encerrar sessão"_s;
         QTest::addRow("%s shutdown", qPrintable(language))
-            << language << u"shutdown"_s << u"Desligar computador"_s << u"Desligar o computador?"_s << u"Desligar"_s;
+            << language << u"shutdown"_s << u"Desligar computador"_s << u"Desligar o computador?"_s
+            << u"Desligar"_s;
     }
 }
 
@@ -414,7 +428,8 @@ void TestStudioScreen::confirmation_box() {
     const std::unique_ptr<QMessageBox> box = make_system_action_confirmation_box(nullptr, value);
     QCOMPARE(box->windowTitle(), title);
     QCOMPARE(box->text(), text);
-    QCOMPARE(box->informativeText(), u"Programas podem ser fechados e alterações não salvas podem ser perdidas."_s);
+    QCOMPARE(box->informativeText(),
+             u"Programas podem ser fechados e alterações não salvas podem ser perdidas."_s);
     QCOMPARE(box->icon(), QMessageBox::Warning);
     const auto* confirm_button = box->findChild<QPushButton*>(u"SystemActionConfirmButton"_s);
     const auto* cancel_button = box->findChild<QPushButton*>(u"SystemActionCancelButton"_s);
@@ -459,11 +474,13 @@ void TestStudioScreen::confirmation_box_answers() {
 void TestStudioScreen::confirmation_subject_data() {
     QTest::addColumn<ActionRows>("actions");
     QTest::addColumn<QString>("subject");
-    const auto system = [](const QString& value) { return std::pair{model::ACTION_TYPE_SYSTEM_ACTION, value}; };
+    const auto system = [](const QString& value) {
+        return std::pair{model::ACTION_TYPE_SYSTEM_ACTION, value};
+    };
     QTest::newRow("log off") << ActionRows{system(u"logoff"_s)} << u"logoff"_s;
     QTest::newRow("padded log off") << ActionRows{system(u"  logoff "_s)} << u"logoff"_s;
-    QTest::newRow("shutdown wins over an earlier log off") << ActionRows{system(u"logoff"_s), system(u"shutdown"_s)}
-                                                          << u"shutdown"_s;
+    QTest::newRow("shutdown wins over an earlier log off")
+        << ActionRows{system(u"logoff"_s), system(u"shutdown"_s)} << u"shutdown"_s;
     QTest::newRow("lock and log off") << ActionRows{system(u"lock"_s), system(u"logoff"_s)} << u"logoff"_s;
 }
 
@@ -480,11 +497,12 @@ void TestStudioScreen::welcome_texts_data() {
     QTest::addColumn<QStringList>("texts");  // window, title, help, open, close
     QTest::newRow("pt-BR") << u"pt-BR"_s
                            << QStringList{u"Bem-vindo"_s, u"Bem-vindo ao Nuvero!"_s,
-                                          u"Escaneie o QR Code para conectar seu Android."_s, u"Abrir QR Code"_s,
-                                          u"Fechar"_s};
+                                          u"Escaneie o QR Code para conectar seu Android."_s,
+                                          u"Abrir QR Code"_s, u"Fechar"_s};
     QTest::newRow("en") << u"en"_s
                         << QStringList{u"Welcome"_s, u"Welcome to Nuvero!"_s,
-                                       u"Scan the QR Code to connect your Android."_s, u"Open QR Code"_s, u"Close"_s};
+                                       u"Scan the QR Code to connect your Android."_s, u"Open QR Code"_s,
+                                       u"Close"_s};
 }
 
 void TestStudioScreen::welcome_texts() {
@@ -518,7 +536,8 @@ void TestStudioScreen::welcome_write_back() {
     // Shown by itself a moment after the screen was built.
     QVERIFY(visible_top_level<WelcomeDialog>(u"WelcomeDialog"_s) == nullptr);
     WelcomeDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = fixture.screen->findChild<WelcomeDialog*>(u"WelcomeDialog"_s)) && dialog->isVisible());
+    QTRY_VERIFY((dialog = fixture.screen->findChild<WelcomeDialog*>(u"WelcomeDialog"_s)) &&
+                dialog->isVisible());
     QCOMPARE(store::get_setting(WELCOME_SHOWN_SETTING), std::nullopt);
 
     if (how == u"close"_s) {
@@ -541,7 +560,8 @@ void TestStudioScreen::welcome_not_shown_again() {
     services.welcome_delay_ms = 0;
     fixture.build(std::move(services));
     WelcomeDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = fixture.screen->findChild<WelcomeDialog*>(u"WelcomeDialog"_s)) && dialog->isVisible());
+    QTRY_VERIFY((dialog = fixture.screen->findChild<WelcomeDialog*>(u"WelcomeDialog"_s)) &&
+                dialog->isVisible());
     // A second check while it is open does not stack another one.
     QCOMPARE(fixture.screen->check_first_run_welcome(), dialog);
     dialog->reject();

@@ -82,7 +82,9 @@ void TestSystemTray::init() {
     qputenv("NUVERO_STUDIO_DATA_HOME", QFile::encodeName(data_home_->path()));
 }
 
-void TestSystemTray::cleanup() { QGuiApplication::setQuitOnLastWindowClosed(true); }
+void TestSystemTray::cleanup() {
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
 
 void TestSystemTray::construction_data() {
     QTest::addColumn<bool>("available");
@@ -199,12 +201,16 @@ void TestSystemTray::icon_activation_data() {
     const int trigger = QSystemTrayIcon::Trigger;
     const int double_click = QSystemTrayIcon::DoubleClick;
     QTest::newRow("first click right after the clock starts") << QList<int>{trigger} << QList<qint64>{0} << 1;
-    QTest::newRow("double click restores once") << QList<int>{trigger, double_click} << QList<qint64>{5000, 5120} << 1;
+    QTest::newRow("double click restores once")
+        << QList<int>{trigger, double_click} << QList<qint64>{5000, 5120} << 1;
     QTest::newRow("two clicks far apart") << QList<int>{trigger, trigger} << QList<qint64>{5000, 5400} << 2;
-    QTest::newRow("exactly the debounce apart") << QList<int>{trigger, double_click} << QList<qint64>{5000, 5250} << 2;
-    QTest::newRow("just inside the debounce") << QList<int>{double_click, trigger} << QList<qint64>{5000, 5249} << 1;
+    QTest::newRow("exactly the debounce apart")
+        << QList<int>{trigger, double_click} << QList<qint64>{5000, 5250} << 2;
+    QTest::newRow("just inside the debounce")
+        << QList<int>{double_click, trigger} << QList<qint64>{5000, 5249} << 1;
     QTest::newRow("context menu and middle click do not count")
-        << QList<int>{QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick} << QList<qint64>{5000, 6000} << 0;
+        << QList<int>{QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick} << QList<qint64>{5000, 6000}
+        << 0;
 }
 
 void TestSystemTray::icon_activation() {
@@ -216,7 +222,8 @@ void TestSystemTray::icon_activation() {
     QVERIFY(!fixture.window.close());
     for (qsizetype i = 0; i < reasons.size(); ++i) {
         fixture.now_ms = times[i];
-        Q_EMIT fixture.controller->tray_icon()->activated(static_cast<QSystemTrayIcon::ActivationReason>(reasons[i]));
+        Q_EMIT fixture.controller->tray_icon()->activated(
+            static_cast<QSystemTrayIcon::ActivationReason>(reasons[i]));
     }
     QCOMPARE(fixture.count(RESTORED_FROM_TRAY), restores);
     QCOMPARE(fixture.window.isVisible(), restores > 0);
@@ -254,7 +261,8 @@ void TestSystemTray::exit_from_the_menu() {
     QVERIFY(!fixture.controller->tray_icon()->isVisible());
     QCOMPARE(fixture.window.transient_closes, 1);
     QCOMPARE(fixture.count(QStringLiteral("[SYSTEM_TRAY] EXIT_REQUESTED")), 1);
-    QCOMPARE(fixture.count(HIDDEN_BY_CLOSE), 0);  // the close went through instead of being turned into a hide
+    QCOMPARE(fixture.count(HIDDEN_BY_CLOSE),
+             0);  // the close went through instead of being turned into a hide
 
     fixture.controller->request_exit();  // only once
     QCOMPARE(fixture.quits, 1);

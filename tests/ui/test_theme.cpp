@@ -377,8 +377,9 @@ void TestTheme::manager_switch_applies_to_application_and_persists() {
 
 void TestTheme::manager_keeps_theme_when_store_refuses() {
     ThemeManager manager;
-    store::connect().exec("CREATE TRIGGER refuse BEFORE INSERT ON settings "
-                          "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    store::connect().exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON settings "
+        "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     QSignalSpy changed(&manager, &ThemeManager::theme_changed);
 
     QVERIFY(!manager.set_theme(THEME_DARK));
@@ -466,7 +467,8 @@ void TestTheme::title_bar_repeats_and_survives_deletion() {
     apply_dark_title_bar_repeatedly(box, FILE_DIALOG_TITLE_BAR_DELAY_MS);
     delete box;
     bool later_passes_due = false;
-    QTimer::singleShot(FILE_DIALOG_TITLE_BAR_DELAY_MS * 2, this, [&later_passes_due] { later_passes_due = true; });
+    QTimer::singleShot(FILE_DIALOG_TITLE_BAR_DELAY_MS * 2, this,
+                       [&later_passes_due] { later_passes_due = true; });
     QTRY_VERIFY(later_passes_due);
     QCOMPARE(title_bars_->calls().size(), 1);
 }

@@ -60,7 +60,7 @@ void TestWindowActivation::comes_back_as_it_was() {
         QVERIFY(QTest::qWaitForWindowActive(&other));
     }
 
-    window_activator(&window)();
+    window_activator (&window)();
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
     QCOMPARE(window.isMaximized(), maximised);

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     }
     // -displayfd 1: Xvfb picks a free display and prints its number once it accepts clients.
     QProcess server;
-    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+    server.start(xvfb,
+                 {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
     if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {
         std::puts("FAIL!  : Xvfb did not start");
         return 1;

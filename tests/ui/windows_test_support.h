@@ -49,7 +49,10 @@ inline QList<model::Button> first_panel_buttons() {
 inline void store_button(qint64 button_id, const std::optional<QString>& name,
                          const QList<std::pair<QString, QString>>& actions) {
     store::Connection connection = store::connect();
-    connection.prepare("UPDATE buttons SET name = ? WHERE id = ?").bind_optional_text(1, name).bind_int(2, button_id).run();
+    connection.prepare("UPDATE buttons SET name = ? WHERE id = ?")
+        .bind_optional_text(1, name)
+        .bind_int(2, button_id)
+        .run();
     connection.prepare("DELETE FROM actions WHERE button_id = ?").bind_int(1, button_id).run();
     int position = 1;
     for (const auto& [type, value] : actions) {

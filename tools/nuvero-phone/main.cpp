@@ -30,7 +30,8 @@ int main(int argc, char* argv[]) {
         app.exit(code);
     });
     // Started from the loop, so a session that ends at once still reaches a running loop.
-    QMetaObject::invokeMethod(&session, [&session]() { session.start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &session, [&session]() { session.start(); }, Qt::QueuedConnection);
     app.exec();
     return exit_code;
 }

@@ -45,7 +45,8 @@ QString usage_text() {
 bool apply_pairing_payload(const QString& payload, PhoneCommand& command, QString& error) {
     const QJsonObject object = QJsonDocument::fromJson(payload.toUtf8()).object();
     if (object.value(QStringLiteral("type")).toString() != QStringLiteral("remotecontrol_pair") ||
-        !object.value(QStringLiteral("host")).isString() || !object.value(QStringLiteral("pair_code")).isString() ||
+        !object.value(QStringLiteral("host")).isString() ||
+        !object.value(QStringLiteral("pair_code")).isString() ||
         !object.value(QStringLiteral("port")).isDouble()) {
         error = QStringLiteral("not a pairing QR payload");
         return false;
@@ -79,7 +80,8 @@ ParsedCommand parse_phone_command(const QStringList& all_arguments) {
         } else if (argument == QStringLiteral("--port")) {
             bool ok = false;
             const uint port = take_value(arguments, argument, error).toUInt(&ok);
-            if (error.isEmpty() && (!ok || port < 1 || port > 65535)) error = QStringLiteral("--port needs 1 to 65535");
+            if (error.isEmpty() && (!ok || port < 1 || port > 65535))
+                error = QStringLiteral("--port needs 1 to 65535");
             command.port = quint16(port);
         } else if (argument == QStringLiteral("--name")) {
             command.device_name = take_value(arguments, argument, error);
@@ -92,7 +94,8 @@ ParsedCommand parse_phone_command(const QStringList& all_arguments) {
         } else if (argument == QStringLiteral("--timeout")) {
             bool ok = false;
             command.timeout_seconds = take_value(arguments, argument, error).toInt(&ok);
-            if (error.isEmpty() && (!ok || command.timeout_seconds < 1)) error = QStringLiteral("--timeout needs a positive number");
+            if (error.isEmpty() && (!ok || command.timeout_seconds < 1))
+                error = QStringLiteral("--timeout needs a positive number");
         } else if (argument == QStringLiteral("--json")) {
             command.print_json = true;
         } else if (argument.startsWith(QStringLiteral("--"))) {
@@ -128,7 +131,8 @@ ParsedCommand parse_phone_command(const QStringList& all_arguments) {
     } else {
         error = QStringLiteral("unknown command ") + name;
     }
-    if (error.isEmpty() && !positional.isEmpty()) error = QStringLiteral("unexpected argument ") + positional.first();
+    if (error.isEmpty() && !positional.isEmpty())
+        error = QStringLiteral("unexpected argument ") + positional.first();
     if (error.isEmpty()) parsed.command = command;
     return parsed;
 }

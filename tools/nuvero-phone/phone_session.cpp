@@ -45,7 +45,8 @@ QString token_for(const PhoneCommand& command, QString& error) {
     return token;
 }
 
-PhoneSession::PhoneSession(PhoneCommand command, QObject* parent) : QObject(parent), command_(std::move(command)) {
+PhoneSession::PhoneSession(PhoneCommand command, QObject* parent)
+    : QObject(parent), command_(std::move(command)) {
     connect(&socket_, &QWebSocket::connected, this, &PhoneSession::on_connected);
     connect(&socket_, &QWebSocket::textMessageReceived, this, &PhoneSession::on_message);
     connect(&socket_, &QWebSocket::disconnected, this, &PhoneSession::on_disconnected);
@@ -76,7 +77,8 @@ void PhoneSession::on_connected() {
               {QStringLiteral("pair_code"), command_.pair_code},
               {QStringLiteral("device_name"), command_.device_name}});
     } else {
-        send({{QStringLiteral("type"), QStringLiteral("auth")}, {QStringLiteral("auth_token"), command_.token}});
+        send({{QStringLiteral("type"), QStringLiteral("auth")},
+              {QStringLiteral("auth_token"), command_.token}});
     }
 }
 
@@ -93,17 +95,20 @@ void PhoneSession::on_message(const QString& text) {
     } else if (type == QStringLiteral("sync")) {
         on_sync(message);
     } else if (type == QStringLiteral("executed")) {
-        out(QStringLiteral("accepted: button %1").arg(message.value(QStringLiteral("button_id")).toInteger()));
+        out(QStringLiteral("accepted: button %1")
+                .arg(message.value(QStringLiteral("button_id")).toInteger()));
     } else if (type == QStringLiteral("execution_result")) {
         const QString status = message.value(QStringLiteral("status")).toString();
         out(QStringLiteral("result: %1 (button %2): %3")
                 .arg(status)
                 .arg(message.value(QStringLiteral("button_id")).toInteger())
                 .arg(message.value(QStringLiteral("message")).toString()));
-        if (command_.action == Action::Press) finish(status == QStringLiteral("success") ? EXIT_DONE : EXIT_REFUSED);
+        if (command_.action == Action::Press)
+            finish(status == QStringLiteral("success") ? EXIT_DONE : EXIT_REFUSED);
     } else if (type == QStringLiteral("error")) {
         err(QStringLiteral("error %1: %2")
-                .arg(message.value(QStringLiteral("code")).toString(), message.value(QStringLiteral("message")).toString()));
+                .arg(message.value(QStringLiteral("code")).toString(),
+                     message.value(QStringLiteral("message")).toString()));
         if (command_.action != Action::Watch) finish(EXIT_REFUSED);
     } else if (!command_.print_json) {
         out(QStringLiteral("message: ") + text);

@@ -21,7 +21,8 @@ QString describe_button(const QJsonObject& button) {
     } else if (kind == QStringLiteral("text")) {
         line += QStringLiteral("  icon ") + button.value(QStringLiteral("icon")).toString();
     }
-    if (button.value(QStringLiteral("requires_confirmation")).toBool()) line += QStringLiteral("  (asks first)");
+    if (button.value(QStringLiteral("requires_confirmation")).toBool())
+        line += QStringLiteral("  (asks first)");
     if (button.value(QStringLiteral("is_locked")).toBool()) line += QStringLiteral("  (locked)");
     return line;
 }

@@ -77,19 +77,22 @@ AudioReply<QList<AudioEndpoint>> FakeAudioEndpoints::list_outputs() {
         return AudioReply<QList<AudioEndpoint>>::failure(*failure);
     }
     QList<AudioEndpoint> listed = outputs_;
-    for (AudioEndpoint& endpoint : listed) endpoint.is_default = !default_id_.isEmpty() && endpoint.id == default_id_;
+    for (AudioEndpoint& endpoint : listed)
+        endpoint.is_default = !default_id_.isEmpty() && endpoint.id == default_id_;
     return AudioReply<QList<AudioEndpoint>>::success(listed);
 }
 
 AudioReply<QString> FakeAudioEndpoints::default_output() {
     QMutexLocker lock(&mutex_);
-    if (const auto failure = take_call(Operation::DefaultOutput, {})) return AudioReply<QString>::failure(*failure);
+    if (const auto failure = take_call(Operation::DefaultOutput, {}))
+        return AudioReply<QString>::failure(*failure);
     return AudioReply<QString>::success(default_id_);
 }
 
 AudioStatus FakeAudioEndpoints::set_default_output(const QString& id) {
     QMutexLocker lock(&mutex_);
-    if (const auto failure = take_call(Operation::SetDefaultOutput, id)) return AudioStatus::failure(*failure);
+    if (const auto failure = take_call(Operation::SetDefaultOutput, id))
+        return AudioStatus::failure(*failure);
     const bool known = std::any_of(outputs_.cbegin(), outputs_.cend(),
                                    [&id](const AudioEndpoint& endpoint) { return endpoint.id == id; });
     if (!known) return AudioStatus::failure(u"saida de audio nao encontrada: "_s + id);
@@ -99,7 +102,8 @@ AudioStatus FakeAudioEndpoints::set_default_output(const QString& id) {
 
 AudioReply<int> FakeAudioEndpoints::output_volume() {
     QMutexLocker lock(&mutex_);
-    if (const auto failure = take_call(Operation::OutputVolume, {})) return AudioReply<int>::failure(*failure);
+    if (const auto failure = take_call(Operation::OutputVolume, {}))
+        return AudioReply<int>::failure(*failure);
     if (!level_reads_.empty()) {
         const int read = level_reads_.front();
         level_reads_.pop_front();
@@ -119,7 +123,8 @@ AudioStatus FakeAudioEndpoints::set_output_volume(int level) {
 
 AudioReply<bool> FakeAudioEndpoints::output_muted() {
     QMutexLocker lock(&mutex_);
-    if (const auto failure = take_call(Operation::OutputMuted, {})) return AudioReply<bool>::failure(*failure);
+    if (const auto failure = take_call(Operation::OutputMuted, {}))
+        return AudioReply<bool>::failure(*failure);
     return AudioReply<bool>::success(muted_);
 }
 

@@ -2,7 +2,9 @@
 
 namespace nuvero::platform {
 
-void FakeInstanceLock::script(InstanceLockOutcome outcome) { scripted_.push_back(std::move(outcome)); }
+void FakeInstanceLock::script(InstanceLockOutcome outcome) {
+    scripted_.push_back(std::move(outcome));
+}
 
 InstanceLockOutcome FakeInstanceLock::try_acquire() {
     ++attempts_;

@@ -51,28 +51,28 @@ KeyboardOutcome FakeKeyboard::record(Event event) {
         }
     }
     switch (behaviour) {
-    case Behaviour::Accept:
-        return KeyboardOutcome::success();
-    case Behaviour::Fail:
-        return KeyboardOutcome::failure(reason);
-    case Behaviour::Unavailable:
-        return KeyboardOutcome::unavailable(reason);
-    case Behaviour::Throw:
-        throw std::runtime_error(reason.toStdString());
+        case Behaviour::Accept:
+            return KeyboardOutcome::success();
+        case Behaviour::Fail:
+            return KeyboardOutcome::failure(reason);
+        case Behaviour::Unavailable:
+            return KeyboardOutcome::unavailable(reason);
+        case Behaviour::Throw:
+            throw std::runtime_error(reason.toStdString());
     }
     return KeyboardOutcome::success();
 }
 
 QString describe(const FakeKeyboard::Event& event) {
     switch (event.kind) {
-    case FakeKeyboard::Kind::Type:
-        return u"type:"_s + event.text;
-    case FakeKeyboard::Kind::Down:
-        return u"down:"_s + event.text;
-    case FakeKeyboard::Kind::Up:
-        return u"up:"_s + event.text;
-    case FakeKeyboard::Kind::Wait:
-        return u"wait:"_s + QString::number(event.wait.count());
+        case FakeKeyboard::Kind::Type:
+            return u"type:"_s + event.text;
+        case FakeKeyboard::Kind::Down:
+            return u"down:"_s + event.text;
+        case FakeKeyboard::Kind::Up:
+            return u"up:"_s + event.text;
+        case FakeKeyboard::Kind::Wait:
+            return u"wait:"_s + QString::number(event.wait.count());
     }
     return {};
 }

@@ -41,12 +41,12 @@ OpenOutcome FakeOpener::record(Target target, const QString& value) {
         }
     }
     switch (behaviour) {
-    case Behaviour::Open:
-        return OpenOutcome::success();
-    case Behaviour::Refuse:
-        return OpenOutcome::failure(reason);
-    case Behaviour::Throw:
-        throw std::runtime_error(reason.toStdString());
+        case Behaviour::Open:
+            return OpenOutcome::success();
+        case Behaviour::Refuse:
+            return OpenOutcome::failure(reason);
+        case Behaviour::Throw:
+            throw std::runtime_error(reason.toStdString());
     }
     return OpenOutcome::success();
 }

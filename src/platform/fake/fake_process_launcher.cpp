@@ -42,14 +42,14 @@ LaunchOutcome FakeProcessLauncher::record(Call call) {
         }
     }
     switch (behaviour) {
-    case Behaviour::Start:
-        return LaunchOutcome::success();
-    case Behaviour::NotFound:
-        return LaunchOutcome::not_found(reason);
-    case Behaviour::Fail:
-        return LaunchOutcome::failure(reason);
-    case Behaviour::Throw:
-        throw std::runtime_error(reason.toStdString());
+        case Behaviour::Start:
+            return LaunchOutcome::success();
+        case Behaviour::NotFound:
+            return LaunchOutcome::not_found(reason);
+        case Behaviour::Fail:
+            return LaunchOutcome::failure(reason);
+        case Behaviour::Throw:
+            throw std::runtime_error(reason.toStdString());
     }
     return LaunchOutcome::success();
 }

@@ -18,9 +18,9 @@ public:
     enum class Request { Program, DesktopEntry, SchemeLink };
     struct Call {
         Request request;
-        QString target;          // the program, the desktop entry or the link as given
-        QStringList arguments;   // programs only
-        QString working_dir;     // programs only
+        QString target;         // the program, the desktop entry or the link as given
+        QStringList arguments;  // programs only
+        QString working_dir;    // programs only
         friend bool operator==(const Call&, const Call&) = default;
     };
     // What the next request does: start, find nothing, fail to start, or throw.

@@ -41,12 +41,12 @@ SessionOutcome FakeSessionControl::record(Request request) {
         }
     }
     switch (behaviour) {
-    case Behaviour::Succeed:
-        return SessionOutcome::success();
-    case Behaviour::Fail:
-        return SessionOutcome::failure(reason);
-    case Behaviour::Throw:
-        throw std::runtime_error(reason.toStdString());
+        case Behaviour::Succeed:
+            return SessionOutcome::success();
+        case Behaviour::Fail:
+            return SessionOutcome::failure(reason);
+        case Behaviour::Throw:
+            throw std::runtime_error(reason.toStdString());
     }
     return SessionOutcome::success();
 }

@@ -84,7 +84,8 @@ SessionOutcome call_caller_session(QDBusConnection system, const QString& method
         error = u"logind indisponivel ("_s + lookup_error + u')';
         return SessionOutcome::failure(error);
     }
-    const QDBusMessage reply = call(system, logind(LOGIND_SERVICE), path, logind(LOGIND_SESSION_INTERFACE), method);
+    const QDBusMessage reply =
+        call(system, logind(LOGIND_SERVICE), path, logind(LOGIND_SESSION_INTERFACE), method);
     if (answered(reply)) return SessionOutcome::success();
     error = u"logind recusou %1 da sessao %2 (%3)"_s.arg(method, path, describe(reply));
     return SessionOutcome::failure(error);
@@ -93,7 +94,8 @@ SessionOutcome call_caller_session(QDBusConnection system, const QString& method
 }  // namespace
 
 DBusSessionControl::DBusSessionControl()
-    : DBusSessionControl([] { return QDBusConnection::sessionBus(); }, [] { return QDBusConnection::systemBus(); }) {}
+    : DBusSessionControl([] { return QDBusConnection::sessionBus(); },
+                         [] { return QDBusConnection::systemBus(); }) {}
 
 DBusSessionControl::DBusSessionControl(BusProvider session_bus, BusProvider system_bus)
     : session_bus_(std::move(session_bus)), system_bus_(std::move(system_bus)) {}
@@ -135,7 +137,8 @@ SessionOutcome DBusSessionControl::shut_down() {
     const QDBusMessage reply = call(system, logind(LOGIND_SERVICE), logind(LOGIND_PATH),
                                     logind(LOGIND_MANAGER_INTERFACE), u"PowerOff"_s, {false});
     if (answered(reply)) return SessionOutcome::success();
-    return SessionOutcome::failure(u"Nao foi possivel desligar: logind recusou PowerOff ("_s + describe(reply) + u')');
+    return SessionOutcome::failure(u"Nao foi possivel desligar: logind recusou PowerOff ("_s +
+                                   describe(reply) + u')');
 }
 
 }  // namespace nuvero::platform

@@ -28,11 +28,16 @@ QString unescape_desktop_string(const QString& value) {
             continue;
         }
         const QChar next = value.at(++i);
-        if (next == u's') text += u' ';
-        else if (next == u'n') text += u'\n';
-        else if (next == u't') text += u'\t';
-        else if (next == u'r') text += u'\r';
-        else if (next == u'\\') text += u'\\';
+        if (next == u's')
+            text += u' ';
+        else if (next == u'n')
+            text += u'\n';
+        else if (next == u't')
+            text += u'\t';
+        else if (next == u'r')
+            text += u'\r';
+        else if (next == u'\\')
+            text += u'\\';
         else {
             // Not an escape of the key file format: kept for Exec's own quoting rules.
             text += u'\\';
@@ -92,15 +97,24 @@ std::optional<DesktopEntry> read_desktop_entry(const QString& file_path, const Q
         if (key.contains(u'[') || seen_keys.contains(key)) continue;  // localised variants; duplicates
         seen_keys.append(key);
         const QString raw = line.mid(equals + 1).trimmed().toString();
-        if (key == u"Type"_s) entry.type = unescape_desktop_string(raw);
-        else if (key == u"Name"_s) entry.name = unescape_desktop_string(raw);
-        else if (key == u"Icon"_s) entry.icon = unescape_desktop_string(raw);
-        else if (key == u"Exec"_s) entry.exec = unescape_desktop_string(raw);
-        else if (key == u"TryExec"_s) entry.try_exec = unescape_desktop_string(raw);
-        else if (key == u"Path"_s) entry.path = unescape_desktop_string(raw);
-        else if (key == u"MimeType"_s) entry.mime_types = split_desktop_list(raw);
-        else if (key == u"Hidden"_s) entry.hidden = is_true(raw);
-        else if (key == u"Terminal"_s) entry.terminal = is_true(raw);
+        if (key == u"Type"_s)
+            entry.type = unescape_desktop_string(raw);
+        else if (key == u"Name"_s)
+            entry.name = unescape_desktop_string(raw);
+        else if (key == u"Icon"_s)
+            entry.icon = unescape_desktop_string(raw);
+        else if (key == u"Exec"_s)
+            entry.exec = unescape_desktop_string(raw);
+        else if (key == u"TryExec"_s)
+            entry.try_exec = unescape_desktop_string(raw);
+        else if (key == u"Path"_s)
+            entry.path = unescape_desktop_string(raw);
+        else if (key == u"MimeType"_s)
+            entry.mime_types = split_desktop_list(raw);
+        else if (key == u"Hidden"_s)
+            entry.hidden = is_true(raw);
+        else if (key == u"Terminal"_s)
+            entry.terminal = is_true(raw);
     }
     if (!found_group) return std::nullopt;
     return entry;

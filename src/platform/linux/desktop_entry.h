@@ -15,9 +15,9 @@ struct DesktopEntry {
     QString type;
     QString name;
     QString icon;
-    QString exec;       // general escapes (\s, \n, \t, \r, \\) already undone; Exec quoting still in place
+    QString exec;  // general escapes (\s, \n, \t, \r, \\) already undone; Exec quoting still in place
     QString try_exec;
-    QString path;       // working folder, may be empty
+    QString path;  // working folder, may be empty
     QStringList mime_types;
     bool hidden = false;    // "deleted" by the user or the administrator
     bool terminal = false;  // runs inside a terminal emulator

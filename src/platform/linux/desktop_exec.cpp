@@ -24,10 +24,14 @@ QString expand_codes_in_text(const QString& text, const DesktopEntry& entry) {
             continue;
         }
         const QChar code = text.at(++i);
-        if (code == u'%') expanded += u'%';
-        else if (code == u'c') expanded += entry.name;
-        else if (code == u'k') expanded += entry.file_path;
-        else if (code == u'i') expanded += entry.icon;
+        if (code == u'%')
+            expanded += u'%';
+        else if (code == u'c')
+            expanded += entry.name;
+        else if (code == u'k')
+            expanded += entry.file_path;
+        else if (code == u'i')
+            expanded += entry.icon;
         // every other code (files, links, deprecated ones, unknown ones) stands for nothing here
     }
     return expanded;
@@ -45,34 +49,39 @@ std::optional<QStringList> split_desktop_exec(const QString& exec) {
         const QChar c = exec.at(i);
         const bool has_next = i + 1 < exec.size();
         switch (mode) {
-        case Mode::Outside:
-            if (is_separator(c)) {
-                if (in_piece) pieces.append(current);
-                current.clear();
-                in_piece = false;
-            } else if (c == u'"') {
-                mode = Mode::Double;
-                in_piece = true;
-            } else if (c == u'\'') {
-                mode = Mode::Single;
-                in_piece = true;
-            } else if (c == u'\\' && has_next) {
-                current += exec.at(++i);
-                in_piece = true;
-            } else {
-                current += c;
-                in_piece = true;
-            }
-            break;
-        case Mode::Double:
-            if (c == u'"') mode = Mode::Outside;
-            else if (c == u'\\' && has_next && is_escapable_in_quotes(exec.at(i + 1))) current += exec.at(++i);
-            else current += c;
-            break;
-        case Mode::Single:
-            if (c == u'\'') mode = Mode::Outside;
-            else current += c;
-            break;
+            case Mode::Outside:
+                if (is_separator(c)) {
+                    if (in_piece) pieces.append(current);
+                    current.clear();
+                    in_piece = false;
+                } else if (c == u'"') {
+                    mode = Mode::Double;
+                    in_piece = true;
+                } else if (c == u'\'') {
+                    mode = Mode::Single;
+                    in_piece = true;
+                } else if (c == u'\\' && has_next) {
+                    current += exec.at(++i);
+                    in_piece = true;
+                } else {
+                    current += c;
+                    in_piece = true;
+                }
+                break;
+            case Mode::Double:
+                if (c == u'"')
+                    mode = Mode::Outside;
+                else if (c == u'\\' && has_next && is_escapable_in_quotes(exec.at(i + 1)))
+                    current += exec.at(++i);
+                else
+                    current += c;
+                break;
+            case Mode::Single:
+                if (c == u'\'')
+                    mode = Mode::Outside;
+                else
+                    current += c;
+                break;
         }
     }
     if (mode != Mode::Outside) return std::nullopt;

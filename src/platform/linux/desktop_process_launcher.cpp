@@ -54,7 +54,8 @@ QString link_scheme(const QString& uri) {
     const QString scheme = uri.left(colon);
     if (!scheme.front().isLetter() || scheme.front().unicode() > 0x7f) return {};
     for (const QChar c : scheme) {
-        const bool allowed = (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'+' || c == u'.' || c == u'-';
+        const bool allowed =
+            (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'+' || c == u'.' || c == u'-';
         if (!allowed) return {};
     }
     return scheme.toLower();
@@ -68,26 +69,31 @@ LaunchOutcome DesktopProcessLauncher::start_program(const QString& program, cons
 LaunchOutcome DesktopProcessLauncher::start_desktop_entry(const QString& entry) {
     QString what;
     const std::optional<DesktopEntry> found = load_entry(entry, what);
-    if (!found) return LaunchOutcome::not_found(u"Aplicativo nao encontrado nas pastas de aplicativos: "_s + what);
+    if (!found)
+        return LaunchOutcome::not_found(u"Aplicativo nao encontrado nas pastas de aplicativos: "_s + what);
     if (found->hidden) return LaunchOutcome::not_found(u"Aplicativo removido (Hidden=true): "_s + what);
     if (found->type != u"Application"_s) {
-        return LaunchOutcome::not_found(u"A entrada nao e um aplicativo (Type=%1): %2"_s.arg(found->type, what));
+        return LaunchOutcome::not_found(
+            u"A entrada nao e um aplicativo (Type=%1): %2"_s.arg(found->type, what));
     }
     if (!found->try_exec.isEmpty() && resolve_program(found->try_exec).isEmpty()) {
-        return LaunchOutcome::not_found(u"Programa do aplicativo nao instalado (TryExec=%1): %2"_s.arg(found->try_exec, what));
+        return LaunchOutcome::not_found(
+            u"Programa do aplicativo nao instalado (TryExec=%1): %2"_s.arg(found->try_exec, what));
     }
     std::optional<QStringList> command = desktop_exec_arguments(*found);
     if (!command) return LaunchOutcome::failure(u"Linha Exec invalida em "_s + found->file_path);
 
     const QString program = resolve_program(command->front());
     if (program.isEmpty()) {
-        return LaunchOutcome::not_found(u"Programa do aplicativo nao instalado (%1): %2"_s.arg(command->front(), what));
+        return LaunchOutcome::not_found(
+            u"Programa do aplicativo nao instalado (%1): %2"_s.arg(command->front(), what));
     }
     command->front() = program;
     if (found->terminal) {
         const QString terminal = QStandardPaths::findExecutable(u"x-terminal-emulator"_s);
         if (terminal.isEmpty()) {
-            return LaunchOutcome::failure(u"O aplicativo precisa de um terminal e x-terminal-emulator nao foi encontrado: "_s + what);
+            return LaunchOutcome::failure(
+                u"O aplicativo precisa de um terminal e x-terminal-emulator nao foi encontrado: "_s + what);
         }
         command->prepend(u"-e"_s);
         command->prepend(terminal);

@@ -2,18 +2,20 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace nuvero::platform {
 
 namespace {
 
-QString system_error_text(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString system_error_text(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 int open_lock_file(const QByteArray& path) {
     int fd = -1;
@@ -37,22 +39,26 @@ int lock_exclusively(int fd) {
 void record_holder(int fd) {
     const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
     if (::ftruncate(fd, 0) != 0) return;
-    [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
+    [[maybe_unused]] const ssize_t written =
+        ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
 }
 
 }  // namespace
 
 FileInstanceLock::FileInstanceLock(QString lock_file_path) : path_(std::move(lock_file_path)) {}
 
-FileInstanceLock::~FileInstanceLock() { release(); }
+FileInstanceLock::~FileInstanceLock() {
+    release();
+}
 
 InstanceLockOutcome FileInstanceLock::try_acquire() {
     if (fd_ >= 0) return InstanceLockOutcome::acquired();
     const int fd = open_lock_file(QFile::encodeName(path_));
     if (fd < 0) {
         const int code = errno;
-        return InstanceLockOutcome::failed(QStringLiteral("Não foi possível abrir o bloqueio de instância única %1: %2.")
-                                               .arg(path_, system_error_text(code)));
+        return InstanceLockOutcome::failed(
+            QStringLiteral("Não foi possível abrir o bloqueio de instância única %1: %2.")
+                .arg(path_, system_error_text(code)));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -39,7 +39,8 @@ QString text_of(const char* utf8) {
 // may live on the caller's stack.
 class PulseSession {
 public:
-    PulseSession(const QString& server, std::chrono::milliseconds timeout) : deadline_(Clock::now() + timeout) {
+    PulseSession(const QString& server, std::chrono::milliseconds timeout)
+        : deadline_(Clock::now() + timeout) {
         loop_ = pa_mainloop_new();
         if (loop_) context_ = pa_context_new(pa_mainloop_get_api(loop_), CLIENT_NAME);
         if (!context_) {
@@ -48,8 +49,8 @@ public:
         }
         const QByteArray address = server.toUtf8();
         // No autospawn: the Studio uses the session's sound server, it never starts one of its own.
-        if (pa_context_connect(context_, server.isEmpty() ? nullptr : address.constData(), PA_CONTEXT_NOAUTOSPAWN,
-                               nullptr) < 0) {
+        if (pa_context_connect(context_, server.isEmpty() ? nullptr : address.constData(),
+                               PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             error_ = u"servidor de audio indisponivel: "_s + last_error();
             return;
         }
@@ -84,11 +85,12 @@ public:
     bool finish(const QList<pa_operation*>& requests, const QString& what) {
         const bool all_sent = !requests.contains(nullptr);
         if (!all_sent) error_ = what + u": "_s + last_error();
-        const bool answered = all_sent && run_until([&requests] {
-            return std::all_of(requests.cbegin(), requests.cend(), [](pa_operation* request) {
-                return pa_operation_get_state(request) != PA_OPERATION_RUNNING;
+        const bool answered =
+            all_sent && run_until([&requests] {
+                return std::all_of(requests.cbegin(), requests.cend(), [](pa_operation* request) {
+                    return pa_operation_get_state(request) != PA_OPERATION_RUNNING;
+                });
             });
-        });
         for (pa_operation* request : requests) {
             if (request) pa_operation_unref(request);
         }
@@ -107,13 +109,14 @@ private:
                 error_ = u"conexao com o servidor de audio perdida: "_s + last_error();
                 return false;
             }
-            const auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline_ - Clock::now());
+            const auto remaining =
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline_ - Clock::now());
             if (remaining.count() <= 0) {
                 error_ = u"o servidor de audio nao respondeu a tempo"_s;
                 return false;
             }
-            if (pa_mainloop_prepare(loop_, static_cast<int>(remaining.count())) < 0 || pa_mainloop_poll(loop_) < 0 ||
-                pa_mainloop_dispatch(loop_) < 0) {
+            if (pa_mainloop_prepare(loop_, static_cast<int>(remaining.count())) < 0 ||
+                pa_mainloop_poll(loop_) < 0 || pa_mainloop_dispatch(loop_) < 0) {
                 error_ = u"laco de eventos do audio interrompido"_s;
                 return false;
             }
@@ -248,8 +251,9 @@ AudioReply<T> guarded(Body&& body) {
 std::optional<SinkDetails> fetch_sink(PulseSession& session, const QByteArray& name, const QString& missing) {
     SinkDetails sink;
     const QString what = u"falha ao consultar a saida de audio"_s;
-    if (!session.finish({pa_context_get_sink_info_by_name(session.context(), name.constData(), on_sink_details, &sink)},
-                        what)) {
+    if (!session.finish(
+            {pa_context_get_sink_info_by_name(session.context(), name.constData(), on_sink_details, &sink)},
+            what)) {
         return std::nullopt;
     }
     if (sink.found) return sink;
@@ -266,14 +270,16 @@ std::optional<SinkDetails> fetch_default_sink(PulseSession& session) {
 // that does not undo the switch, so refusals are not reported.
 void move_streams_to(PulseSession& session, std::uint32_t sink_index) {
     SinkInputs inputs;
-    if (!session.finish({pa_context_get_sink_input_info_list(session.context(), on_sink_input_listed, &inputs)},
-                        u"falha ao listar os fluxos de audio"_s)) {
+    if (!session.finish(
+            {pa_context_get_sink_input_info_list(session.context(), on_sink_input_listed, &inputs)},
+            u"falha ao listar os fluxos de audio"_s)) {
         return;
     }
     QList<pa_operation*> moves;
     for (const auto& [stream, sink] : inputs.streams) {
         if (sink == sink_index) continue;
-        moves.append(pa_context_move_sink_input_by_index(session.context(), stream, sink_index, on_done, nullptr));
+        moves.append(
+            pa_context_move_sink_input_by_index(session.context(), stream, sink_index, on_done, nullptr));
     }
     moves.removeAll(nullptr);
     if (!moves.isEmpty()) session.finish(moves, u"falha ao mover os fluxos de audio"_s);
@@ -323,7 +329,8 @@ AudioReply<QString> PulseAudioEndpoints::default_output() {
 
 AudioStatus PulseAudioEndpoints::set_default_output(const QString& id) {
     return guarded<std::monostate>([this, &id]() -> AudioStatus {
-        if (id.isEmpty() || id.startsWith(u'@')) return AudioStatus::failure(u"saida de audio nao encontrada: "_s + id);
+        if (id.isEmpty() || id.startsWith(u'@'))
+            return AudioStatus::failure(u"saida de audio nao encontrada: "_s + id);
         PulseSession session(server_, timeout_);
         if (!session.connected()) return AudioStatus::failure(session.error());
         const QString missing = u"saida de audio nao encontrada: "_s + id;
@@ -332,11 +339,14 @@ AudioStatus PulseAudioEndpoints::set_default_output(const QString& id) {
         if (!sink->playable) return AudioStatus::failure(missing);
         bool switched = false;
         const QByteArray name = sink->name.toUtf8();
-        if (!session.finish({pa_context_set_default_sink(session.context(), name.constData(), on_done, &switched)},
-                            u"falha ao definir a saida de audio padrao"_s)) {
+        if (!session.finish(
+                {pa_context_set_default_sink(session.context(), name.constData(), on_done, &switched)},
+                u"falha ao definir a saida de audio padrao"_s)) {
             return AudioStatus::failure(session.error());
         }
-        if (!switched) return AudioStatus::failure(u"falha ao definir a saida de audio padrao: "_s + session.last_error());
+        if (!switched)
+            return AudioStatus::failure(u"falha ao definir a saida de audio padrao: "_s +
+                                        session.last_error());
         move_streams_to(session, sink->index);
         return audio_done();
     });
@@ -368,8 +378,9 @@ AudioStatus PulseAudioEndpoints::set_output_volume(int level) {
             pa_cvolume_set(&volume, std::max<unsigned>(sink->channels, 1), target);
         }
         bool set = false;
-        if (!session.finish({pa_context_set_sink_volume_by_index(session.context(), sink->index, &volume, on_done, &set)},
-                            u"falha ao definir o volume"_s)) {
+        if (!session.finish(
+                {pa_context_set_sink_volume_by_index(session.context(), sink->index, &volume, on_done, &set)},
+                u"falha ao definir o volume"_s)) {
             return AudioStatus::failure(session.error());
         }
         if (!set) return AudioStatus::failure(u"falha ao definir o volume: "_s + session.last_error());
@@ -395,12 +406,13 @@ AudioStatus PulseAudioEndpoints::set_output_muted(bool muted) {
         const std::optional<SinkDetails> sink = fetch_default_sink(session);
         if (!sink) return AudioStatus::failure(session.error());
         bool set = false;
-        if (!session.finish({pa_context_set_sink_mute_by_index(session.context(), sink->index, muted ? 1 : 0, on_done,
-                                                               &set)},
+        if (!session.finish({pa_context_set_sink_mute_by_index(session.context(), sink->index, muted ? 1 : 0,
+                                                               on_done, &set)},
                             u"falha ao silenciar a saida de audio"_s)) {
             return AudioStatus::failure(session.error());
         }
-        if (!set) return AudioStatus::failure(u"falha ao silenciar a saida de audio: "_s + session.last_error());
+        if (!set)
+            return AudioStatus::failure(u"falha ao silenciar a saida de audio: "_s + session.last_error());
         return audio_done();
     });
 }

@@ -99,8 +99,8 @@ bool has_scheme_handler(const QString& scheme) {
         if (is_runnable_entry(find_desktop_entry(id))) return true;
     }
     for (const DesktopEntry& entry : installed_desktop_entries()) {
-        if (entry.mime_types.contains(mime_type, Qt::CaseInsensitive) && !associations.removed.contains(entry.id) &&
-            is_runnable_entry(entry)) {
+        if (entry.mime_types.contains(mime_type, Qt::CaseInsensitive) &&
+            !associations.removed.contains(entry.id) && is_runnable_entry(entry)) {
             return true;
         }
     }

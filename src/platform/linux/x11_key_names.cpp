@@ -3,8 +3,8 @@
 
 #include <QHash>
 
-#include <X11/Xlib.h>
 #include <X11/XF86keysym.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace nuvero::platform {
@@ -19,14 +19,30 @@ constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 // Never destroyed: presses still running at exit may look names up after static objects are gone.
 const QHash<QString, quint32>& named_keys() {
     static const auto* const keys = new QHash<QString, quint32>{
-        {u"ctrl"_s, XK_Control_L},    {u"shift"_s, XK_Shift_L},       {u"alt"_s, XK_Alt_L},
-        {u"win"_s, XK_Super_L},       {u"enter"_s, XK_Return},        {u"esc"_s, XK_Escape},
-        {u"tab"_s, XK_Tab},           {u"backspace"_s, XK_BackSpace}, {u"capslock"_s, XK_Caps_Lock},
-        {u"insert"_s, XK_Insert},     {u"delete"_s, XK_Delete},       {u"space"_s, XK_space},
-        {u"home"_s, XK_Home},         {u"end"_s, XK_End},             {u"pageup"_s, XK_Prior},
-        {u"pagedown"_s, XK_Next},     {u"up"_s, XK_Up},               {u"down"_s, XK_Down},
-        {u"left"_s, XK_Left},         {u"right"_s, XK_Right},         {u"printscreen"_s, XK_Print},
-        {u"scrolllock"_s, XK_Scroll_Lock}, {u"pause"_s, XK_Pause},    {u"numlock"_s, XK_Num_Lock},
+        {u"ctrl"_s, XK_Control_L},
+        {u"shift"_s, XK_Shift_L},
+        {u"alt"_s, XK_Alt_L},
+        {u"win"_s, XK_Super_L},
+        {u"enter"_s, XK_Return},
+        {u"esc"_s, XK_Escape},
+        {u"tab"_s, XK_Tab},
+        {u"backspace"_s, XK_BackSpace},
+        {u"capslock"_s, XK_Caps_Lock},
+        {u"insert"_s, XK_Insert},
+        {u"delete"_s, XK_Delete},
+        {u"space"_s, XK_space},
+        {u"home"_s, XK_Home},
+        {u"end"_s, XK_End},
+        {u"pageup"_s, XK_Prior},
+        {u"pagedown"_s, XK_Next},
+        {u"up"_s, XK_Up},
+        {u"down"_s, XK_Down},
+        {u"left"_s, XK_Left},
+        {u"right"_s, XK_Right},
+        {u"printscreen"_s, XK_Print},
+        {u"scrolllock"_s, XK_Scroll_Lock},
+        {u"pause"_s, XK_Pause},
+        {u"numlock"_s, XK_Num_Lock},
     };
     return *keys;
 }

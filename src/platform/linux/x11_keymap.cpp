@@ -17,14 +17,14 @@ int effective_group(XkbDescPtr xkb, int keycode, int group) {
     if (group < groups) return group;
     const unsigned char info = XkbKeyGroupInfo(xkb, keycode);
     switch (XkbOutOfRangeGroupAction(info)) {
-    case XkbClampIntoRange:
-        return groups - 1;
-    case XkbRedirectIntoRange: {
-        const int redirected = XkbOutOfRangeGroupNumber(info);
-        return redirected < groups ? redirected : 0;
-    }
-    default:
-        return group % groups;
+        case XkbClampIntoRange:
+            return groups - 1;
+        case XkbRedirectIntoRange: {
+            const int redirected = XkbOutOfRangeGroupNumber(info);
+            return redirected < groups ? redirected : 0;
+        }
+        default:
+            return group % groups;
     }
 }
 
@@ -54,7 +54,8 @@ X11Keymap::X11Keymap(X11Connection& connection) {
     if (core) {
         for (int index = 0; index < count; ++index) {
             const KeySym* syms = core + qsizetype(index) * per_keycode;
-            const bool empty = std::all_of(syms, syms + per_keycode, [](KeySym sym) { return sym == NoSymbol; });
+            const bool empty =
+                std::all_of(syms, syms + per_keycode, [](KeySym sym) { return sym == NoSymbol; });
             const int keycode = min_keycode + index;
             if (empty) {
                 empty_keycodes_.append(keycode);

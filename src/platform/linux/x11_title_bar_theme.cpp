@@ -41,8 +41,8 @@ void X11TitleBarTheme::apply(QWindow& window, bool dark) {
     if (variant == XCB_ATOM_NONE || utf8_string == XCB_ATOM_NONE) return;
     const QByteArray value = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");
     // Errors (a window destroyed meanwhile) come back as events that Qt logs; nothing waits for them.
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                        variant, utf8_string, 8, static_cast<uint32_t>(value.size()), value.constData());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), variant,
+                        utf8_string, 8, static_cast<uint32_t>(value.size()), value.constData());
     xcb_flush(connection);
 }
 

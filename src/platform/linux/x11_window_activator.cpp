@@ -33,14 +33,15 @@ Atom atom(Display* display, const char* name) {
 }
 
 // The 32-bit items of a property of the given type, or nothing when it is not set.
-std::optional<std::vector<unsigned long>> long_property(Display* display, Window window, Atom property, Atom type) {
+std::optional<std::vector<unsigned long>> long_property(Display* display, Window window, Atom property,
+                                                        Atom type) {
     Atom actual_type = None;
     int actual_format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, MAX_LIST_LENGTH, False, type, &actual_type,
-                                          &actual_format, &count, &remaining, &data);
+    const int status = XGetWindowProperty(display, window, property, 0, MAX_LIST_LENGTH, False, type,
+                                          &actual_type, &actual_format, &count, &remaining, &data);
     if (status != Success || actual_type != type || actual_format != 32) {
         if (data) XFree(data);
         return std::nullopt;

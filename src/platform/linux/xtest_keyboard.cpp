@@ -224,7 +224,8 @@ private:
         int minor = 0;
         if (!XTestQueryExtension(connection.display(), &event_base, &error_base, &major, &minor)) {
             return KeyboardOutcome::unavailable(
-                u"A tela X11 %1 nao oferece a extensao XTEST para simular o teclado"_s.arg(connection.name()));
+                u"A tela X11 %1 nao oferece a extensao XTEST para simular o teclado"_s.arg(
+                    connection.name()));
         }
         return std::nullopt;
     }
@@ -232,7 +233,8 @@ private:
     // The keymap as it is now; lent keycodes that someone else remapped meanwhile are forgotten.
     X11Keymap read_keymap(X11Connection& connection) {
         X11Keymap keymap(connection);
-        spares_.refresh(keymap.empty_keycodes(), [&keymap](int keycode) { return keymap.first_keysym(keycode); });
+        spares_.refresh(keymap.empty_keycodes(),
+                        [&keymap](int keycode) { return keymap.first_keysym(keycode); });
         return keymap;
     }
 
@@ -248,36 +250,37 @@ private:
     // A spare keycode that carries `keysym`, lending one when needed and waiting (lock held) while every
     // spare keycode is still settling. Nothing when none can be had; `error` then says why when the
     // display refused something, and stays empty when there is simply no spare keycode.
-    std::optional<int> borrow(X11Connection& connection, quint32 keysym, QList<int>& pending, QString& error) {
+    std::optional<int> borrow(X11Connection& connection, quint32 keysym, QList<int>& pending,
+                              QString& error) {
         for (;;) {
             const SpareKeycodes::Choice choice = spares_.choose(keysym, Clock::now());
             switch (choice.kind) {
-            case SpareKeycodes::Choice::Kind::Ready:
-                return choice.keycode;
-            case SpareKeycodes::Choice::Kind::Remap: {
-                KeySym symbols[2] = {KeySym(keysym), KeySym(keysym)};
-                XChangeKeyboardMapping(connection.display(), choice.keycode, 2, symbols, 1);
-                if (const std::optional<QString> refused = connection.sync()) {
-                    error = *refused;
-                    return std::nullopt;
-                }
-                spares_.lent(choice.keycode, keysym, Clock::now());
-                start_restorer();
-                return choice.keycode;
-            }
-            case SpareKeycodes::Choice::Kind::Wait:
-                // The events sent so far start their rest before the wait is measured.
-                if (!pending.isEmpty()) {
-                    if (const std::optional<QString> refused = sync_and_touch(connection, pending)) {
+                case SpareKeycodes::Choice::Kind::Ready:
+                    return choice.keycode;
+                case SpareKeycodes::Choice::Kind::Remap: {
+                    KeySym symbols[2] = {KeySym(keysym), KeySym(keysym)};
+                    XChangeKeyboardMapping(connection.display(), choice.keycode, 2, symbols, 1);
+                    if (const std::optional<QString> refused = connection.sync()) {
                         error = *refused;
                         return std::nullopt;
                     }
-                    continue;
+                    spares_.lent(choice.keycode, keysym, Clock::now());
+                    start_restorer();
+                    return choice.keycode;
                 }
-                std::this_thread::sleep_until(choice.retry_at);
-                continue;
-            case SpareKeycodes::Choice::Kind::Exhausted:
-                return std::nullopt;
+                case SpareKeycodes::Choice::Kind::Wait:
+                    // The events sent so far start their rest before the wait is measured.
+                    if (!pending.isEmpty()) {
+                        if (const std::optional<QString> refused = sync_and_touch(connection, pending)) {
+                            error = *refused;
+                            return std::nullopt;
+                        }
+                        continue;
+                    }
+                    std::this_thread::sleep_until(choice.retry_at);
+                    continue;
+                case SpareKeycodes::Choice::Kind::Exhausted:
+                    return std::nullopt;
             }
         }
     }

@@ -17,8 +17,9 @@ std::optional<QString> default_button_icon(const model::Action& current_action, 
             QVariant source = value;
             if (const auto target = model::try_parse_program_target(value)) {
                 const bool win32 = target->target_kind == model::TARGET_KIND_WIN32_PATH;
-                source = win32 && !target->shortcut_path.isEmpty() ? QVariant(target->shortcut_path)
-                                                                   : QVariant(model::program_target_to_object(*target));
+                source = win32 && !target->shortcut_path.isEmpty()
+                             ? QVariant(target->shortcut_path)
+                             : QVariant(model::program_target_to_object(*target));
             }
             if (auto path = pictures.extract_icon_from_source(source, button_id, store::ICON_ROLE_PROGRAM))
                 return path;

@@ -76,6 +76,8 @@ void ButtonPreview::set_icon(const std::optional<QString>& icon_value, bool conf
     if (size < TEXT_ICON_PIXEL_SIZE) icon_->setStyleSheet(styles::dialog_accent_text(size));
 }
 
-void ButtonPreview::set_name(const QString& name) { name_->setText(name); }
+void ButtonPreview::set_name(const QString& name) {
+    name_->setText(name);
+}
 
 }  // namespace nuvero::ui

@@ -20,9 +20,13 @@ namespace nuvero::ui {
 
 namespace {
 
-bool is_english() { return current_language() == LANGUAGE_EN; }
+bool is_english() {
+    return current_language() == LANGUAGE_EN;
+}
 
-QString value_of(const model::Action& action) { return action.value.value_or(QString()); }
+QString value_of(const model::Action& action) {
+    return action.value.value_or(QString());
+}
 
 // The last path component, either slash separating; trailing separators are ignored.
 QString last_component(const QString& path) {
@@ -136,7 +140,8 @@ QString type_name_by_type(const model::Action& action) {
         return (is_english() ? u"Output: "_s : u"Saída: "_s) + device;
     }
     if (type == model::ACTION_TYPE_SYSTEM_ACTION) return system_action_name(value);
-    if (type == model::ACTION_TYPE_OBS_CONTROL) return model::obs_action_default_name(value, current_language());
+    if (type == model::ACTION_TYPE_OBS_CONTROL)
+        return model::obs_action_default_name(value, current_language());
     return {};
 }
 
@@ -145,27 +150,39 @@ ButtonStateSummary summary_by_type(const model::Action& action) {
     const QString& type = action.type;
     ButtonStateSummary summary;
     if (type == model::ACTION_TYPE_OPEN_PROGRAM) {
-        summary = {t(u"button.action.open_program"_s), {}, t(u"button.detail.destination"_s), program_detail(value)};
+        summary = {
+            t(u"button.action.open_program"_s), {}, t(u"button.detail.destination"_s), program_detail(value)};
     } else if (type == model::ACTION_TYPE_OPEN_FOLDER) {
-        summary = {t(u"button.action.open_folder"_s), {}, t(u"button.detail.destination"_s),
+        summary = {t(u"button.action.open_folder"_s),
+                   {},
+                   t(u"button.detail.destination"_s),
                    shorten_summary_text(value)};
     } else if (type == model::ACTION_TYPE_OPEN_FILE) {
-        summary = {t(u"button.action.open_file"_s), {}, t(u"button.detail.file"_s), shorten_summary_text(value)};
+        summary = {
+            t(u"button.action.open_file"_s), {}, t(u"button.detail.file"_s), shorten_summary_text(value)};
     } else if (type == model::ACTION_TYPE_OPEN_URL) {
-        summary = {t(u"button.action.open_url"_s), {}, t(u"button.detail.site"_s), shorten_summary_text(value)};
+        summary = {
+            t(u"button.action.open_url"_s), {}, t(u"button.detail.site"_s), shorten_summary_text(value)};
     } else if (type == model::ACTION_TYPE_INSERT_TEXT) {
-        summary = {t(u"button.action.insert_text"_s), {}, t(u"button.detail.text"_s),
+        summary = {t(u"button.action.insert_text"_s),
+                   {},
+                   t(u"button.detail.text"_s),
                    shorten_summary_text(collapse_white_space(value))};
     } else if (type == model::ACTION_TYPE_KEYBOARD_SHORTCUT) {
-        summary = {t(u"button.action.keyboard_shortcut"_s), {}, t(u"button.detail.shortcut"_s),
+        summary = {t(u"button.action.keyboard_shortcut"_s),
+                   {},
+                   t(u"button.detail.shortcut"_s),
                    key_group_text(value, true)};
     } else if (type == model::ACTION_TYPE_SYSTEM_ACTION) {
         summary = {t(u"button.action.system"_s), {}, t(u"button.detail.action"_s), system_action_name(value)};
     } else if (type == model::ACTION_TYPE_MEDIA_CONTROL) {
-        summary = {t(u"button.action.media_control"_s), {}, t(u"button.detail.command"_s), media_detail(value)};
+        summary = {
+            t(u"button.action.media_control"_s), {}, t(u"button.detail.command"_s), media_detail(value)};
     } else if (type == model::ACTION_TYPE_SET_AUDIO_OUTPUT) {
         const QString device = audio_device_name(value);
-        summary = {t(u"button.action.audio_output"_s), {}, t(u"button.detail.device"_s),
+        summary = {t(u"button.action.audio_output"_s),
+                   {},
+                   t(u"button.detail.device"_s),
                    device.isEmpty() ? t(u"button.action.audio_output"_s) : device};
     } else if (type == model::ACTION_TYPE_OBS_CONTROL) {
         summary = {t(u"obs.title"_s), {}, t(u"obs.action_label"_s), obs_action_detail(value)};
@@ -211,7 +228,8 @@ QString automatic_button_name(const QList<model::Action>& valid_actions) {
     }
 }
 
-ButtonStateSummary summarize_button_state(const model::Button& button, const QList<model::Action>& valid_actions) {
+ButtonStateSummary summarize_button_state(const model::Button& button,
+                                          const QList<model::Action>& valid_actions) {
     ButtonStateSummary summary;
     if (!valid_actions.isEmpty()) {
         try {
@@ -219,14 +237,19 @@ ButtonStateSummary summarize_button_state(const model::Button& button, const QLi
             if (steps) {
                 QStringList lines;
                 for (qsizetype i = 0; i < steps->size(); ++i)
-                    lines.append(u"%1. %2"_s.arg(i + 1).arg(model::display_step(steps->at(i), current_language())));
-                summary = {t(u"button.action.keyboard_shortcut"_s), {}, t(u"shortcut.configured_steps"_s),
+                    lines.append(
+                        u"%1. %2"_s.arg(i + 1).arg(model::display_step(steps->at(i), current_language())));
+                summary = {t(u"button.action.keyboard_shortcut"_s),
+                           {},
+                           t(u"shortcut.configured_steps"_s),
                            lines.join(u'\n')};
             } else {
                 summary = summary_by_type(valid_actions.first());
             }
         } catch (...) {
-            summary = {valid_actions.first().type, {}, t(u"button.detail.action"_s),
+            summary = {valid_actions.first().type,
+                       {},
+                       t(u"button.detail.action"_s),
                        shorten_summary_text(value_of(valid_actions.first()))};
         }
     }

@@ -37,7 +37,8 @@ struct ButtonStateSummary {
 };
 
 // The summary of a configured button (at least one valid action).
-ButtonStateSummary summarize_button_state(const model::Button& button, const QList<model::Action>& valid_actions);
+ButtonStateSummary summarize_button_state(const model::Button& button,
+                                          const QList<model::Action>& valid_actions);
 
 // A short description of an OBS action's target: the scene, the input, "{scene} → {source}"; the
 // Portuguese default name for the others.

@@ -6,11 +6,11 @@
 
 namespace nuvero::ui::config_styles {
 
-QString section_label();     // "Aparência", "Nome", ...: muted, 12 px bold
-QString action_card();       // the action cards and the "Testar" / "Limpar botão" buttons
-QString summary_frame();     // frame named ButtonStateSummary
-QString preview_frame();     // frame named ButtonPreviewFrame
-QString divider();           // the 1-pixel vertical line between the two sides
-QString system_option();     // the three choices of the system action dialog
+QString section_label();  // "Aparência", "Nome", ...: muted, 12 px bold
+QString action_card();    // the action cards and the "Testar" / "Limpar botão" buttons
+QString summary_frame();  // frame named ButtonStateSummary
+QString preview_frame();  // frame named ButtonPreviewFrame
+QString divider();        // the 1-pixel vertical line between the two sides
+QString system_option();  // the three choices of the system action dialog
 
 }  // namespace nuvero::ui::config_styles

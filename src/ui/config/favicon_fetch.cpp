@@ -103,14 +103,17 @@ void FaviconApplyNotifier::handle_fetched(qint64 button_id, const QString& addre
                          on_saved_);
 }
 
-void set_built_in_site_icon_check(BuiltInSiteIconCheck check) { built_in_site_icon_check() = std::move(check); }
+void set_built_in_site_icon_check(BuiltInSiteIconCheck check) {
+    built_in_site_icon_check() = std::move(check);
+}
 
 void schedule_favicon_fetch(qint64 button_id, const QString& address, std::function<void()> on_saved) {
     const std::optional<QString> normalized = normalized_address(address);
     if (!normalized) return;
     try {
         const BuiltInSiteIconCheck& check = built_in_site_icon_check();
-        const bool built_in = check ? check(*normalized) : icons::site_icon_key_for_url(*normalized).has_value();
+        const bool built_in =
+            check ? check(*normalized) : icons::site_icon_key_for_url(*normalized).has_value();
         if (built_in) return;  // the built-in picture serves
     } catch (...) {
         // A failing lookup only means no built-in picture is known: fetch the site's own.
@@ -127,14 +130,17 @@ void schedule_favicon_fetch(qint64 button_id, const QString& address, std::funct
     QObject::connect(worker, &FaviconFetchWorker::fetched, notifier, &FaviconApplyNotifier::handle_fetched,
                      Qt::QueuedConnection);
     // `finished` is queued after `fetched`, so the result is handled before the clean-up.
-    QObject::connect(worker, &QThread::finished, notifier, [key, worker, notifier] {
-        auto& running = active_favicon_workers();
-        const auto found = running.constFind(key);
-        if (found != running.constEnd() && found->worker == worker) running.remove(key);
-        worker->wait();
-        worker->deleteLater();
-        notifier->deleteLater();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        worker, &QThread::finished, notifier,
+        [key, worker, notifier] {
+            auto& running = active_favicon_workers();
+            const auto found = running.constFind(key);
+            if (found != running.constEnd() && found->worker == worker) running.remove(key);
+            worker->wait();
+            worker->deleteLater();
+            notifier->deleteLater();
+        },
+        Qt::QueuedConnection);
     worker->start();
 }
 
@@ -145,7 +151,8 @@ bool apply_favicon_result(qint64 button_id, const QString& address, const std::o
         if (actions.isEmpty()) return false;
         const model::Action& first = actions.first();
         // The button was changed while the download ran.
-        if (first.type != model::ACTION_TYPE_OPEN_URL || first.value.value_or(QString()) != address) return false;
+        if (first.type != model::ACTION_TYPE_OPEN_URL || first.value.value_or(QString()) != address)
+            return false;
         // The user's own picture is never replaced by a downloaded one.
         const auto button = store::get_button(button_id);
         if (!button) return false;
@@ -156,12 +163,15 @@ bool apply_favicon_result(qint64 button_id, const QString& address, const std::o
         if (on_saved) on_saved();
         return true;
     } catch (...) {
-        shell::print_line(u"[SITE_ICON] ASYNC_FAVICON_IGNORED="_s + error_type_name(std::current_exception()));
+        shell::print_line(u"[SITE_ICON] ASYNC_FAVICON_IGNORED="_s +
+                          error_type_name(std::current_exception()));
         return false;
     }
 }
 
-int active_favicon_fetch_count() { return static_cast<int>(active_favicon_workers().size()); }
+int active_favicon_fetch_count() {
+    return static_cast<int>(active_favicon_workers().size());
+}
 
 bool is_favicon_fetch_running(qint64 button_id, const QString& address) {
     const std::optional<QString> normalized = normalized_address(address);

@@ -77,7 +77,9 @@ InsertTextDialog::InsertTextDialog(QWidget* parent) : QDialog(parent) {
     connect(editor_, &QPlainTextEdit::textChanged, this, &InsertTextDialog::on_text_changed);
 }
 
-QString InsertTextDialog::text_value() const { return editor_->toPlainText(); }
+QString InsertTextDialog::text_value() const {
+    return editor_->toPlainText();
+}
 
 void InsertTextDialog::on_text_changed() {
     if (trimming_) return;
@@ -99,8 +101,9 @@ void InsertTextDialog::on_text_changed() {
 }
 
 void InsertTextDialog::update_counter(qsizetype count) {
-    counter_->setText(t(u"insert_text.counter"_s, {{u"count"_s, QString::number(count)},
-                                                   {u"limit"_s, QString::number(model::INSERT_TEXT_MAX_LENGTH)}}));
+    counter_->setText(
+        t(u"insert_text.counter"_s, {{u"count"_s, QString::number(count)},
+                                     {u"limit"_s, QString::number(model::INSERT_TEXT_MAX_LENGTH)}}));
 }
 
 void InsertTextDialog::showEvent(QShowEvent* event) {

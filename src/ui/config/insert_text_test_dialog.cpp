@@ -24,7 +24,9 @@ TextInserter default_text_inserter() {
 }
 
 InsertTextTestDialog::InsertTextTestDialog(const QString& text, QWidget* parent, TextInserter insert_text)
-    : QDialog(parent), text_(text), insert_text_(insert_text ? std::move(insert_text) : default_text_inserter()) {
+    : QDialog(parent),
+      text_(text),
+      insert_text_(insert_text ? std::move(insert_text) : default_text_inserter()) {
     setObjectName(u"insertTextTestDialog"_s);
     setModal(true);
     setWindowTitle(t(u"insert_text.test_title"_s));

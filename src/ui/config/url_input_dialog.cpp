@@ -51,9 +51,13 @@ UrlInputDialog::UrlInputDialog(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QString UrlInputDialog::textValue() const { return line_->text(); }
+QString UrlInputDialog::textValue() const {
+    return line_->text();
+}
 
-void UrlInputDialog::setLabelText(const QString& text) { prompt_->setText(text); }
+void UrlInputDialog::setLabelText(const QString& text) {
+    prompt_->setText(text);
+}
 
 void UrlInputDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

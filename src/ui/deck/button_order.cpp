@@ -17,7 +17,8 @@ QString format_id_list(const QList<qint64>& ids) {
     return u'[' + parts.join(u", "_s) + u']';
 }
 
-std::optional<QList<qint64>> full_button_order(const QList<qint64>& stored_ids, const QList<qint64>& displayed_ids) {
+std::optional<QList<qint64>> full_button_order(const QList<qint64>& stored_ids,
+                                               const QList<qint64>& displayed_ids) {
     const QSet<qint64> stored(stored_ids.cbegin(), stored_ids.cend());
     const QSet<qint64> displayed(displayed_ids.cbegin(), displayed_ids.cend());
     for (const qint64 id : displayed_ids) {
@@ -40,7 +41,8 @@ std::optional<QList<qint64>> stored_button_ids(qint64 tab_id) noexcept {
     }
 }
 
-bool store_displayed_button_order(qint64 tab_id, const QList<qint64>& displayed_ids, const LogLine& log) noexcept {
+bool store_displayed_button_order(qint64 tab_id, const QList<qint64>& displayed_ids,
+                                  const LogLine& log) noexcept {
     try {
         const QList<qint64> stored = [&] {
             QList<qint64> ids;

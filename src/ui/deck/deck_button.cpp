@@ -80,8 +80,9 @@ void DeckButton::build_icon() {
     // A marker shows its glyph, a short text itself, anything else (an image that is gone or cannot be
     // read) the missing-image glyph.
     icon_kind_ = DeckIconKind::text;
-    const QString text = model::is_existing_local_image_icon(icon_) ? model::MISSING_IMAGE_GLYPH
-                                                                     : model::display_text_for_icon_value(icon_);
+    const QString text = model::is_existing_local_image_icon(icon_)
+                             ? model::MISSING_IMAGE_GLYPH
+                             : model::display_text_for_icon_value(icon_);
     icon_label_->setText(text.isEmpty() ? model::MISSING_IMAGE_GLYPH : text);
 }
 
@@ -92,9 +93,15 @@ void DeckButton::apply_theme() {
         set_look(organize_mode_ ? DeckTileLook::organize : DeckTileLook::normal);
     }
     switch (icon_kind_) {
-        case DeckIconKind::plus: icon_label_->setStyleSheet(styles::deck_plus_label()); break;
-        case DeckIconKind::image: icon_label_->setStyleSheet(styles::deck_icon_label()); break;
-        case DeckIconKind::text: apply_text_icon_style(); break;
+        case DeckIconKind::plus:
+            icon_label_->setStyleSheet(styles::deck_plus_label());
+            break;
+        case DeckIconKind::image:
+            icon_label_->setStyleSheet(styles::deck_icon_label());
+            break;
+        case DeckIconKind::text:
+            apply_text_icon_style();
+            break;
     }
     if (title_label_ != nullptr) {
         title_label_->setStyleSheet(styles::deck_title_label());
@@ -107,18 +114,27 @@ void DeckButton::apply_theme() {
 void DeckButton::apply_text_icon_style() {
     icon_label_->setStyleSheet(styles::deck_text_icon_label());
     icon_label_->ensurePolished();
-    const int size =
-        fitted_text_pixel_size(icon_label_->font(), icon_label_->text(), ICON_REGION_WIDTH, ICON_REGION_HEIGHT);
-    if (size < icon_label_->font().pixelSize()) icon_label_->setStyleSheet(styles::deck_text_icon_label_sized(size));
+    const int size = fitted_text_pixel_size(icon_label_->font(), icon_label_->text(), ICON_REGION_WIDTH,
+                                            ICON_REGION_HEIGHT);
+    if (size < icon_label_->font().pixelSize())
+        icon_label_->setStyleSheet(styles::deck_text_icon_label_sized(size));
 }
 
 void DeckButton::set_look(DeckTileLook look) {
     look_ = look;
     switch (look) {
-        case DeckTileLook::normal: setStyleSheet(styles::deck_button_root()); break;
-        case DeckTileLook::pressed: setStyleSheet(styles::deck_button_root_pressed()); break;
-        case DeckTileLook::organize: setStyleSheet(styles::deck_button_root_organize()); break;
-        case DeckTileLook::drop_target: setStyleSheet(styles::deck_button_drop_target()); break;
+        case DeckTileLook::normal:
+            setStyleSheet(styles::deck_button_root());
+            break;
+        case DeckTileLook::pressed:
+            setStyleSheet(styles::deck_button_root_pressed());
+            break;
+        case DeckTileLook::organize:
+            setStyleSheet(styles::deck_button_root_organize());
+            break;
+        case DeckTileLook::drop_target:
+            setStyleSheet(styles::deck_button_drop_target());
+            break;
     }
 }
 

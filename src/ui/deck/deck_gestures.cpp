@@ -38,7 +38,8 @@ std::optional<ReadButton> read_button(qint64 button_id) {
 
 }  // namespace
 
-DeckGestures::DeckGestures(DeckGesturesHooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
+DeckGestures::DeckGestures(DeckGesturesHooks hooks, QObject* parent)
+    : QObject(parent), hooks_(std::move(hooks)) {
     if (!hooks_.broadcast) hooks_.broadcast = [] { link::broadcast_sync(); };
     if (!hooks_.images) hooks_.images = std::make_shared<programs::StudioButtonImages>();
     if (!hooks_.pictures) hooks_.pictures = std::make_shared<StudioButtonPictures>();
@@ -46,7 +47,9 @@ DeckGestures::DeckGestures(DeckGesturesHooks hooks, QObject* parent) : QObject(p
     if (!hooks_.log) hooks_.log = [](const QString& line) { shell::print_line(line); };
 }
 
-void DeckGestures::log(const QString& line) const { hooks_.log(line); }
+void DeckGestures::log(const QString& line) const {
+    hooks_.log(line);
+}
 
 DeckGrid* DeckGestures::create_grid(QWidget* parent, int columns) {
     DeckGridOptions options;
@@ -63,9 +66,13 @@ DeckGrid* DeckGestures::create_grid(QWidget* parent, int columns) {
     return grid_;
 }
 
-bool DeckGestures::in_organize_mode() const { return grid_ != nullptr && grid_->organize_mode(); }
+bool DeckGestures::in_organize_mode() const {
+    return grid_ != nullptr && grid_->organize_mode();
+}
 
-QWidget* DeckGestures::dialog_parent() const { return grid_ != nullptr ? grid_->window() : nullptr; }
+QWidget* DeckGestures::dialog_parent() const {
+    return grid_ != nullptr ? grid_->window() : nullptr;
+}
 
 void DeckGestures::refresh_buttons() {
     if (grid_ != nullptr) {
@@ -90,7 +97,8 @@ void DeckGestures::handle_button_click(const model::Button& button) {
         if (grid_ != nullptr) grid_->reload_current_tab();
         return;
     }
-    const model::Button normalized = model::normalize_button_state(current->button, current->actions, *hooks_.images);
+    const model::Button normalized =
+        model::normalize_button_state(current->button, current->actions, *hooks_.images);
     if (!model::is_button_configured(current->button, current->actions)) {
         if (hooks_.configure_button) hooks_.configure_button(normalized);
         return;
@@ -112,7 +120,8 @@ QMenu* DeckGestures::open_button_context_menu(const model::Button& button, const
         if (grid_ != nullptr) grid_->reload_current_tab();
         return nullptr;
     }
-    const model::Button normalized = model::normalize_button_state(current->button, current->actions, *hooks_.images);
+    const model::Button normalized =
+        model::normalize_button_state(current->button, current->actions, *hooks_.images);
     const bool configured = model::is_button_configured(current->button, current->actions);
 
     auto* menu = new QMenu(grid_ != nullptr ? static_cast<QWidget*>(grid_) : nullptr);

@@ -38,7 +38,8 @@ struct DeckGesturesHooks {
     // Asks the phone link to sync every phone. None: link::broadcast_sync.
     std::function<void()> broadcast;
     // Fetches the site's icon for a button just set to open `url`, then calls `done`. None: no fetch.
-    std::function<void(qint64 button_id, const QString& url, std::function<void()> done)> schedule_favicon_fetch;
+    std::function<void(qint64 button_id, const QString& url, std::function<void()> done)>
+        schedule_favicon_fetch;
     // None: programs::StudioButtonImages.
     std::shared_ptr<const model::ButtonImages> images;
     // None: StudioButtonPictures.

@@ -11,8 +11,8 @@
 
 #include <QGridLayout>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +29,9 @@ std::shared_ptr<QMimeData> copy_mime_data(const QMimeData* source) {
 
 }  // namespace
 
-DeckGrid::DeckGrid(DeckButtonClicked on_click, DeckButtonContext on_context, DeckButtonsReordered on_reordered,
-                   int columns, std::shared_ptr<const model::ButtonImages> images, QWidget* parent,
+DeckGrid::DeckGrid(DeckButtonClicked on_click, DeckButtonContext on_context,
+                   DeckButtonsReordered on_reordered, int columns,
+                   std::shared_ptr<const model::ButtonImages> images, QWidget* parent,
                    DeckGridOptions options)
     : QWidget(parent),
       on_click_(std::move(on_click)),
@@ -97,7 +98,8 @@ void DeckGrid::load_tab(qint64 tab_id) {
         return;
     }
     for (qsizetype index = 0; index < buttons.size(); ++index) {
-        const model::Button normalized = model::normalize_button_state(buttons[index], actions[index], *images_);
+        const model::Button normalized =
+            model::normalize_button_state(buttons[index], actions[index], *images_);
         current_buttons_.append(normalized);
         deck_buttons_.append(make_tile(normalized));
     }
@@ -129,34 +131,46 @@ DeckButton* DeckGrid::make_tile(const model::Button& button) {
 
     // Each gesture is handed on from the event loop, after the tile's own handler has returned.
     connect(tile, &DeckButton::left_clicked, this, [this](const model::Button& clicked) {
-        QMetaObject::invokeMethod(this, [this, clicked] {
-            try {
-                if (on_click_) on_click_(clicked);
-            } catch (...) {
-                log(u"[DECK] CLICK_ERROR="_s + describe_error(std::current_exception()).type);
-            }
-        }, Qt::QueuedConnection);
-    });
-    connect(tile, &DeckButton::right_clicked, this, [this](const model::Button& clicked, const QPoint& position) {
-        QMetaObject::invokeMethod(this, [this, clicked, position] {
-            try {
-                if (on_context_) on_context_(clicked, position);
-            } catch (...) {
-                log(u"[DECK] CONTEXT_ERROR="_s + describe_error(std::current_exception()).type);
-            }
-        }, Qt::QueuedConnection);
-    });
-    if (options_.on_external_drop) {
-        connect(tile, &DeckButton::external_dropped, this, [this](const model::Button& target, const QMimeData* dropped) {
-            const std::shared_ptr<QMimeData> copy = copy_mime_data(dropped);
-            QMetaObject::invokeMethod(this, [this, target, copy] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, clicked] {
                 try {
-                    options_.on_external_drop(target, *copy);
+                    if (on_click_) on_click_(clicked);
                 } catch (...) {
-                    log(u"[EXTERNAL_DROP] CONFIGURE_ERROR="_s + describe_error(std::current_exception()).type);
+                    log(u"[DECK] CLICK_ERROR="_s + describe_error(std::current_exception()).type);
                 }
-            }, Qt::QueuedConnection);
-        });
+            },
+            Qt::QueuedConnection);
+    });
+    connect(tile, &DeckButton::right_clicked, this,
+            [this](const model::Button& clicked, const QPoint& position) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, clicked, position] {
+                        try {
+                            if (on_context_) on_context_(clicked, position);
+                        } catch (...) {
+                            log(u"[DECK] CONTEXT_ERROR="_s + describe_error(std::current_exception()).type);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+    if (options_.on_external_drop) {
+        connect(tile, &DeckButton::external_dropped, this,
+                [this](const model::Button& target, const QMimeData* dropped) {
+                    const std::shared_ptr<QMimeData> copy = copy_mime_data(dropped);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, target, copy] {
+                            try {
+                                options_.on_external_drop(target, *copy);
+                            } catch (...) {
+                                log(u"[EXTERNAL_DROP] CONFIGURE_ERROR="_s +
+                                    describe_error(std::current_exception()).type);
+                            }
+                        },
+                        Qt::QueuedConnection);
+                });
     }
     connect(tile, &DeckButton::focus_move_requested, this,
             [this, tile](GridMove move) { move_focus(tile, move); });
@@ -176,13 +190,16 @@ void DeckGrid::on_tile_drag_finished() {
     reload_after_drag_ = false;
     pending_load_.reset();
     if (!stored && !pending.has_value()) return;
-    QMetaObject::invokeMethod(this, [this, stored, pending] {
-        if (stored) {
-            after_stored_order();
-        } else if (pending.has_value()) {
-            load_tab(*pending);
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, stored, pending] {
+            if (stored) {
+                after_stored_order();
+            } else if (pending.has_value()) {
+                load_tab(*pending);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void DeckGrid::clear_tiles() {

@@ -67,7 +67,9 @@ void DeckGrid::set_highlight(int index) {
     update();
 }
 
-void DeckGrid::clear_highlight() { set_highlight(-1); }
+void DeckGrid::clear_highlight() {
+    set_highlight(-1);
+}
 
 void DeckGrid::restore_preview_order() {
     if (!preview_original_.has_value()) return;
@@ -146,8 +148,8 @@ void DeckGrid::dropEvent(QDropEvent* event) {
 
 void DeckGrid::finish_drop_store() {
     if (!current_tab_id_.has_value()) return;
-    const bool stored =
-        store_displayed_button_order(*current_tab_id_, displayed_ids(), [this](const QString& line) { log(line); });
+    const bool stored = store_displayed_button_order(*current_tab_id_, displayed_ids(),
+                                                     [this](const QString& line) { log(line); });
     if (!stored) {
         // The shown order was not stored: show what the store holds.
         if (tile_drag_running_) {

@@ -67,7 +67,8 @@ std::unique_ptr<QMessageBox> make_incompatible_item_box(QWidget* parent) {
 }
 
 bool MessageBoxDeckQuestions::confirm_replace_button(QWidget* parent) {
-    return run_box(make_replace_button_box(parent), [](const QMessageBox& box) { return is_replace_confirmed(box); });
+    return run_box(make_replace_button_box(parent),
+                   [](const QMessageBox& box) { return is_replace_confirmed(box); });
 }
 
 void MessageBoxDeckQuestions::show_incompatible_item(QWidget* parent) {

@@ -39,8 +39,7 @@ QString wrap_deck_title(const QString& title, const QFontMetrics& metrics, int a
     return first_line + u'\n' + metrics.elidedText(rest, Qt::ElideRight, available_width);
 }
 
-DeckTitleLabel::DeckTitleLabel(QWidget* parent)
-    : QLabel(parent), available_width_(ICON_REGION_WIDTH) {
+DeckTitleLabel::DeckTitleLabel(QWidget* parent) : QLabel(parent), available_width_(ICON_REGION_WIDTH) {
     setObjectName(u"DeckButtonTitle"_s);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWordWrap(false);
@@ -64,7 +63,8 @@ void DeckTitleLabel::rewrap() {
 
 void DeckTitleLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) setText(wrap_deck_title(title_, fontMetrics(), available_width_));
+    if (event->type() == QEvent::FontChange)
+        setText(wrap_deck_title(title_, fontMetrics(), available_width_));
 }
 
 }  // namespace nuvero::ui

@@ -13,6 +13,8 @@ inline constexpr int DRAG_START_DISTANCE = 10;
 
 using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
 
-inline Qt::DropAction run_move_drag(QDrag& drag) { return drag.exec(Qt::MoveAction); }
+inline Qt::DropAction run_move_drag(QDrag& drag) {
+    return drag.exec(Qt::MoveAction);
+}
 
 }  // namespace nuvero::ui

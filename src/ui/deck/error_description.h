@@ -8,7 +8,8 @@
 namespace nuvero::ui {
 
 struct ErrorDescription {
-    QString type;     // "ValidationError", "StoreError", "Exception" for any other standard error, "UnknownError"
+    QString
+        type;  // "ValidationError", "StoreError", "Exception" for any other standard error, "UnknownError"
     QString message;
 };
 

@@ -10,7 +10,9 @@
 #include <algorithm>
 
 // Resources of a static library are only linked in when something names their initialiser.
-static void init_translation_resource() { Q_INIT_RESOURCE(nuvero_ui_i18n); }
+static void init_translation_resource() {
+    Q_INIT_RESOURCE(nuvero_ui_i18n);
+}
 
 namespace nuvero::ui {
 

@@ -49,7 +49,8 @@ constexpr int SWITCH_BUTTON_MIN_WIDTH = 130;
 QRDialogOptions with_defaults(QRDialogOptions options) {
     if (options.port == 0) options.port = link::PORT;
     if (options.icon_port == 0) options.icon_port = link::ICON_HTTP_PORT;
-    if (!options.connected_client_count) options.connected_client_count = [] { return link::get_connected_client_count(); };
+    if (!options.connected_client_count)
+        options.connected_client_count = [] { return link::get_connected_client_count(); };
     if (!options.local_ip) options.local_ip = [] { return shell::get_local_ip(); };
     if (!options.rotate_pair_code) options.rotate_pair_code = [] { return link::rotate_pair_code(); };
     if (!options.link_problem) options.link_problem = &current_link_problem_text_in_portuguese;
@@ -205,7 +206,9 @@ void QRDialog::show_browser_code(bool browser) {
                              .join(u'\n'));
 }
 
-QString QRDialog::status_text() const { return status_label_->text(); }
+QString QRDialog::status_text() const {
+    return status_label_->text();
+}
 
 void QRDialog::update_status() {
     int count = 0;

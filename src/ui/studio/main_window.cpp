@@ -23,7 +23,9 @@ MainWindow::MainWindow(QJsonObject identity, StudioScreenServices services, QWid
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::close_transient_panels_for_window_hide() { screen_->close_transient_panels_for_window_hide(); }
+void MainWindow::close_transient_panels_for_window_hide() {
+    screen_->close_transient_panels_for_window_hide();
+}
 
 void MainWindow::apply_title_bar_theme() {
     // Before the first show there is no title bar to colour; the show event does it then.

@@ -418,7 +418,9 @@ QString StudioScreen::connection_status() const {
     return status_label_->text();
 }
 
-QString StudioScreen::link_problem() const { return problem_label_->isHidden() ? QString() : problem_label_->text(); }
+QString StudioScreen::link_problem() const {
+    return problem_label_->isHidden() ? QString() : problem_label_->text();
+}
 
 AccountDialog* StudioScreen::open_account_dialog() {
     if (account_dialog_) {

@@ -18,7 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString CONFIRM_BUTTON_NAME = u"SystemActionConfirmButton"_s;
-const QString INFORMATIVE_TEXT = u"Programas podem ser fechados e alterações não salvas podem ser perdidas."_s;
+const QString INFORMATIVE_TEXT =
+    u"Programas podem ser fechados e alterações não salvas podem ser perdidas."_s;
 
 struct ConfirmationTexts {
     QString title;

@@ -45,7 +45,8 @@ QString clamp_panel_name_to_tab_width(const QString& name, const QFont& font) {
     QString clamped = name;
     while (!clamped.isEmpty() && metrics.horizontalAdvance(clamped) > PANEL_TAB_NAME_WIDTH) {
         const qsizetype size = clamped.size();
-        const bool pair = size >= 2 && clamped.at(size - 1).isLowSurrogate() && clamped.at(size - 2).isHighSurrogate();
+        const bool pair =
+            size >= 2 && clamped.at(size - 1).isLowSurrogate() && clamped.at(size - 2).isHighSurrogate();
         clamped.chop(pair ? 2 : 1);
         while (!clamped.isEmpty() && clamped.back().isSpace()) clamped.chop(1);
     }

@@ -28,8 +28,8 @@ void clamp_line_edit_on_edit(QLineEdit* line_edit, NameClamp clamp) {
     });
 }
 
-std::unique_ptr<QInputDialog> make_rename_panel_dialog(QWidget* parent, const QString& current_name, int max_length,
-                                                       const NameClamp& clamp) {
+std::unique_ptr<QInputDialog> make_rename_panel_dialog(QWidget* parent, const QString& current_name,
+                                                       int max_length, const NameClamp& clamp) {
     auto dialog = std::make_unique<QInputDialog>(parent);
     dialog->setObjectName(u"RenamePanelDialog"_s);
     dialog->setWindowTitle(u"Renomear painel"_s);
@@ -46,7 +46,9 @@ std::unique_ptr<QInputDialog> make_rename_panel_dialog(QWidget* parent, const QS
     return dialog;
 }
 
-QLineEdit* rename_panel_line_edit(const QInputDialog& dialog) { return dialog.findChild<QLineEdit*>(); }
+QLineEdit* rename_panel_line_edit(const QInputDialog& dialog) {
+    return dialog.findChild<QLineEdit*>();
+}
 
 std::unique_ptr<QMessageBox> make_delete_panel_box(QWidget* parent, const QString& panel_name) {
     auto box = std::make_unique<QMessageBox>(parent);
@@ -64,7 +66,8 @@ std::unique_ptr<QMessageBox> make_delete_panel_box(QWidget* parent, const QStrin
 
 std::optional<QString> DialogPanelQuestions::ask_panel_name(QWidget* parent, const QString& current_name,
                                                             int max_length, const NameClamp& clamp) {
-    const QPointer<QInputDialog> dialog = make_rename_panel_dialog(parent, current_name, max_length, clamp).release();
+    const QPointer<QInputDialog> dialog =
+        make_rename_panel_dialog(parent, current_name, max_length, clamp).release();
     apply_dark_title_bar_when_shown(dialog.data());
     const int result = dialog->exec();
     if (dialog.isNull()) return std::nullopt;

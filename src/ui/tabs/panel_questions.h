@@ -23,8 +23,8 @@ public:
     virtual ~PanelQuestions() = default;
     // The text the user entered, or nothing when cancelled. `max_length` limits the field; `clamp` cuts
     // the text to the tab width after every edit.
-    virtual std::optional<QString> ask_panel_name(QWidget* parent, const QString& current_name, int max_length,
-                                                  const NameClamp& clamp) = 0;
+    virtual std::optional<QString> ask_panel_name(QWidget* parent, const QString& current_name,
+                                                  int max_length, const NameClamp& clamp) = 0;
     // True only for "Yes".
     virtual bool confirm_panel_delete(QWidget* parent, const QString& panel_name) = 0;
 };
@@ -34,8 +34,8 @@ public:
 void clamp_line_edit_on_edit(QLineEdit* line_edit, NameClamp clamp);
 
 // "Renomear painel" / "Nome do painel:", in text mode, filled with the current name. Not shown yet.
-std::unique_ptr<QInputDialog> make_rename_panel_dialog(QWidget* parent, const QString& current_name, int max_length,
-                                                       const NameClamp& clamp);
+std::unique_ptr<QInputDialog> make_rename_panel_dialog(QWidget* parent, const QString& current_name,
+                                                       int max_length, const NameClamp& clamp);
 // The dialog's text field.
 QLineEdit* rename_panel_line_edit(const QInputDialog& dialog);
 

@@ -23,7 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace nuvero::ui {
 
-PanelTabBar::PanelTabBar(PanelTabBarHooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::move(hooks)) {
+PanelTabBar::PanelTabBar(PanelTabBarHooks hooks, QWidget* parent)
+    : QWidget(parent), hooks_(std::move(hooks)) {
     setObjectName(u"PanelTabBar"_s);
     if (!hooks_.broadcast) hooks_.broadcast = [] { link::broadcast_sync(); };
     if (!hooks_.questions) hooks_.questions = std::make_shared<DialogPanelQuestions>();
@@ -69,7 +70,9 @@ PanelTabBar::PanelTabBar(PanelTabBarHooks hooks, QWidget* parent) : QWidget(pare
     apply_theme();
 }
 
-void PanelTabBar::log(const QString& line) const { hooks_.log(line); }
+void PanelTabBar::log(const QString& line) const {
+    hooks_.log(line);
+}
 
 void PanelTabBar::log_error(const QString& tag) {
     const ErrorDescription error = describe_error(std::current_exception());
@@ -99,7 +102,8 @@ void PanelTabBar::refresh_panel_state() {
     }
     visible_tabs_ = tabs_.mid(0, MAX_PANELS);
     if (!active_tab_id_.has_value() || index_of_visible(*active_tab_id_) < 0) {
-        active_tab_id_ = visible_tabs_.isEmpty() ? std::nullopt : std::optional<qint64>(visible_tabs_.first().id);
+        active_tab_id_ =
+            visible_tabs_.isEmpty() ? std::nullopt : std::optional<qint64>(visible_tabs_.first().id);
     }
 }
 
@@ -136,18 +140,22 @@ int PanelTabBar::content_width() const {
     return laid_out_ ? width() + 2 * PAGE_MARGIN : 0;
 }
 
-int PanelTabBar::visible_tab_capacity() const { return panel_tab_capacity(content_width()); }
+int PanelTabBar::visible_tab_capacity() const {
+    return panel_tab_capacity(content_width());
+}
 
 int PanelTabBar::clamp_tab_page_start() {
     const int capacity = visible_tab_capacity();
-    tab_page_start_ = clamp_panel_page_start(tab_page_start_, static_cast<int>(visible_tabs_.size()), capacity);
+    tab_page_start_ =
+        clamp_panel_page_start(tab_page_start_, static_cast<int>(visible_tabs_.size()), capacity);
     current_tab_capacity_ = capacity;
     return capacity;
 }
 
 QList<model::Panel> PanelTabBar::get_tabs_for_current_page() const {
     const int capacity = visible_tab_capacity();
-    const int start = clamp_panel_page_start(tab_page_start_, static_cast<int>(visible_tabs_.size()), capacity);
+    const int start =
+        clamp_panel_page_start(tab_page_start_, static_cast<int>(visible_tabs_.size()), capacity);
     return visible_tabs_.mid(start, capacity);
 }
 
@@ -177,18 +185,23 @@ void PanelTabBar::show_previous_tab_page() {
 
 void PanelTabBar::show_next_tab_page() {
     const int capacity = clamp_tab_page_start();
-    tab_page_start_ = next_panel_page_start(tab_page_start_, static_cast<int>(visible_tabs_.size()), capacity);
+    tab_page_start_ =
+        next_panel_page_start(tab_page_start_, static_cast<int>(visible_tabs_.size()), capacity);
     build_tabs();
     apply_theme();
 }
 
-QFont PanelTabBar::tab_font() const { return panel_tab_font(font()); }
+QFont PanelTabBar::tab_font() const {
+    return panel_tab_font(font());
+}
 
 QString PanelTabBar::clamp_panel_name_to_tab_width(const QString& name) const {
     return ui::clamp_panel_name_to_tab_width(name, tab_font());
 }
 
-int PanelTabBar::panel_name_character_limit() const { return ui::panel_name_character_limit(tab_font()); }
+int PanelTabBar::panel_name_character_limit() const {
+    return ui::panel_name_character_limit(tab_font());
+}
 
 PanelTabButton* PanelTabBar::make_tab(const model::Panel& panel, bool active) {
     auto* tab = new PanelTabButton(panel.id, tab_area_->parentWidget());
@@ -260,9 +273,10 @@ void PanelTabBar::build_tabs() {
 
 void PanelTabBar::lay_out_tab_widgets() {
     while (QLayoutItem* item = tab_area_->takeAt(0)) delete item;  // the widgets stay
-    std::stable_sort(tab_buttons_.begin(), tab_buttons_.end(), [this](const PanelTabEntry& a, const PanelTabEntry& b) {
-        return index_of_visible(a.panel_id) < index_of_visible(b.panel_id);
-    });
+    std::stable_sort(tab_buttons_.begin(), tab_buttons_.end(),
+                     [this](const PanelTabEntry& a, const PanelTabEntry& b) {
+                         return index_of_visible(a.panel_id) < index_of_visible(b.panel_id);
+                     });
     for (const PanelTabEntry& entry : tab_buttons_) tab_area_->addWidget(entry.widget, 0, Qt::AlignTop);
     tab_area_->addStretch(1);
     // Place the tabs now, so the next drag event finds each tab where it is drawn.

@@ -25,8 +25,9 @@ PanelTabButton::PanelTabButton(qint64 panel_id, QWidget* parent) : QPushButton(p
     setFocusPolicy(Qt::ClickFocus);
     install_studio_accessibility();
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { Q_EMIT context_menu_requested(panel_id_, mapToGlobal(position)); });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        Q_EMIT context_menu_requested(panel_id_, mapToGlobal(position));
+    });
 }
 
 void PanelTabButton::set_drag_runner(DragRunner runner) {

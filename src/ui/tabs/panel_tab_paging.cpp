@@ -27,11 +27,17 @@ int panel_page_start_showing(int index, int start, int count, int capacity) {
     return clamp_panel_page_start(start, count, capacity);
 }
 
-bool has_previous_panel_page(int start) { return start > 0; }
+bool has_previous_panel_page(int start) {
+    return start > 0;
+}
 
-bool has_next_panel_page(int start, int count, int capacity) { return start + capacity < count; }
+bool has_next_panel_page(int start, int count, int capacity) {
+    return start + capacity < count;
+}
 
-int previous_panel_page_start(int start, int capacity) { return std::max(0, start - capacity); }
+int previous_panel_page_start(int start, int capacity) {
+    return std::max(0, start - capacity);
+}
 
 int next_panel_page_start(int start, int count, int capacity) {
     return std::min(std::max(0, count - capacity), start + capacity);

@@ -7,7 +7,9 @@ namespace nuvero::ui {
 
 namespace {
 
-QColor hex(const char* value) { return QColor(QLatin1String(value)); }
+QColor hex(const char* value) {
+    return QColor(QLatin1String(value));
+}
 
 Palette make_light() {
     return {
@@ -63,7 +65,9 @@ const Palette& dark_palette() {
     return palette;
 }
 
-bool is_dark_theme(const QString& theme_name) { return theme_name == THEME_DARK; }
+bool is_dark_theme(const QString& theme_name) {
+    return theme_name == THEME_DARK;
+}
 
 const Palette& palette_for(const QString& theme_name) {
     return is_dark_theme(theme_name) ? dark_palette() : light_palette();
@@ -71,7 +75,9 @@ const Palette& palette_for(const QString& theme_name) {
 
 namespace palette {
 
-const Palette& current() { return palette_for(current_theme()); }
+const Palette& current() {
+    return palette_for(current_theme());
+}
 
 void set_theme(const QString& name) {
     QMutexLocker lock(&current_mutex);

@@ -11,19 +11,19 @@
 namespace nuvero::ui::styles {
 
 // Studio screen
-QString root();                     // screen and content widgets named StudioScreenRoot
-QString header_label();             // window title label
-QString status_frame();             // connection status frame (a QFrame)
-QString status_text();              // connection status label
-QString update_banner();            // frame named UpdateBanner
+QString root();           // screen and content widgets named StudioScreenRoot
+QString header_label();   // window title label
+QString status_frame();   // connection status frame (a QFrame)
+QString status_text();    // connection status label
+QString update_banner();  // frame named UpdateBanner
 QString update_banner_title();
 QString update_banner_notes();
-QString settings_button();          // the gear button
-QString tab_button(bool active);    // panel tabs and the other buttons of the tab row
+QString settings_button();        // the gear button
+QString tab_button(bool active);  // panel tabs and the other buttons of the tab row
 QString organize_button(bool active);
-QString tab_arrow_button();         // "<" and ">"
-QString separator();                // 1-pixel separators
-QString context_menu();             // every pop-up menu
+QString tab_arrow_button();  // "<" and ">"
+QString separator();         // 1-pixel separators
+QString context_menu();      // every pop-up menu
 
 // Deck tiles (frames named DeckButtonRoot) and their labels
 QString deck_button_root();
@@ -54,7 +54,7 @@ QString dialog_title(int size = 22);
 QString dialog_text(int size = 14);
 QString dialog_muted_text(int size = 13);
 QString dialog_accent_text(int size = 14);
-QString qr_code_frame();            // the pairing QR image label
-QString panel_template_card();      // frame named PanelTemplateCard
+QString qr_code_frame();        // the pairing QR image label
+QString panel_template_card();  // frame named PanelTemplateCard
 
 }  // namespace nuvero::ui::styles

@@ -11,8 +11,9 @@ namespace nuvero::ui::styles {
 namespace {
 
 QString dialog_label(const QString& colour_role, int size, bool bold) {
-    return style_sheet(u"QLabel { color: {"_s + colour_role + u"}; font-size: {size}px; font-weight: {weight}; "
-                       u"background: transparent; border: none; }"_s,
+    return style_sheet(u"QLabel { color: {"_s + colour_role +
+                           u"}; font-size: {size}px; font-weight: {weight}; "
+                           u"background: transparent; border: none; }"_s,
                        {{u"size"_s, QString::number(size)}, {u"weight"_s, bold ? u"bold"_s : u"normal"_s}});
 }
 
@@ -38,24 +39,34 @@ QString dialog() {
         u"QDialogButtonBox QPushButton { min-width: 82px; }"_s);
 }
 
-QString dialog_title(int size) { return dialog_label(u"text"_s, size, true); }
+QString dialog_title(int size) {
+    return dialog_label(u"text"_s, size, true);
+}
 
-QString dialog_text(int size) { return dialog_label(u"text"_s, size, false); }
+QString dialog_text(int size) {
+    return dialog_label(u"text"_s, size, false);
+}
 
-QString dialog_muted_text(int size) { return dialog_label(u"muted"_s, size, false); }
+QString dialog_muted_text(int size) {
+    return dialog_label(u"muted"_s, size, false);
+}
 
-QString dialog_accent_text(int size) { return dialog_label(u"accent"_s, size, true); }
+QString dialog_accent_text(int size) {
+    return dialog_label(u"accent"_s, size, true);
+}
 
 QString qr_code_frame() {
-    return style_sheet(u"QLabel { background-color: {white}; border: 1px solid {border}; border-radius: 12px; "
-                       u"padding: 14px; }"_s,
-                       {{u"white"_s, QR_FRAME_BACKGROUND}});
+    return style_sheet(
+        u"QLabel { background-color: {white}; border: 1px solid {border}; border-radius: 12px; "
+        u"padding: 14px; }"_s,
+        {{u"white"_s, QR_FRAME_BACKGROUND}});
 }
 
 QString panel_template_card() {
-    return style_sheet(u"#PanelTemplateCard { background-color: {surface_alt}; border: 1px solid {border}; "
-                       u"border-radius: 8px; }"
-                       u"#PanelTemplateCard QLabel { background: transparent; border: none; }"_s);
+    return style_sheet(
+        u"#PanelTemplateCard { background-color: {surface_alt}; border: 1px solid {border}; "
+        u"border-radius: 8px; }"
+        u"#PanelTemplateCard QLabel { background: transparent; border: none; }"_s);
 }
 
 }  // namespace nuvero::ui::styles

@@ -9,44 +9,52 @@ using namespace Qt::StringLiterals;
 namespace nuvero::ui::styles {
 
 QString side_panel() {
-    return style_sheet(u"#SidePanel { background-color: {surface}; border: none; "
-                       u"border-left: 1px solid {border}; color: {text}; }"_s);
+    return style_sheet(
+        u"#SidePanel { background-color: {surface}; border: none; "
+        u"border-left: 1px solid {border}; color: {text}; }"_s);
 }
 
 QString side_panel_title() {
-    return style_sheet(u"QLabel { color: {text}; font-size: 21px; font-weight: bold; "
-                       u"background: transparent; border: none; }"_s);
+    return style_sheet(
+        u"QLabel { color: {text}; font-size: 21px; font-weight: bold; "
+        u"background: transparent; border: none; }"_s);
 }
 
 QString side_panel_label() {
-    return style_sheet(u"QLabel { color: {text}; font-size: 14px; padding: 6px; "
-                       u"background: transparent; border: none; }"_s);
+    return style_sheet(
+        u"QLabel { color: {text}; font-size: 14px; padding: 6px; "
+        u"background: transparent; border: none; }"_s);
 }
 
 QString side_panel_privacy_label() {
-    return style_sheet(u"QLabel { color: {text}; font-size: 14px; font-weight: bold; padding: 0px; "
-                       u"background: transparent; border: none; }"_s);
+    return style_sheet(
+        u"QLabel { color: {text}; font-size: 14px; font-weight: bold; padding: 0px; "
+        u"background: transparent; border: none; }"_s);
 }
 
 QString side_panel_helper_label() {
-    return style_sheet(u"QLabel { color: {muted}; font-size: 12px; padding: 0px; "
-                       u"background: transparent; border: none; }"_s);
+    return style_sheet(
+        u"QLabel { color: {muted}; font-size: 12px; padding: 0px; "
+        u"background: transparent; border: none; }"_s);
 }
 
 QString side_panel_checkbox() {
-    return style_sheet(u"QCheckBox { background: transparent; color: {text}; spacing: 0px; padding: 0px; }"
-                       u"QCheckBox::indicator { width: 16px; height: 16px; }"_s);
+    return style_sheet(
+        u"QCheckBox { background: transparent; color: {text}; spacing: 0px; padding: 0px; }"
+        u"QCheckBox::indicator { width: 16px; height: 16px; }"_s);
 }
 
 QString side_panel_button() {
-    return style_sheet(u"QPushButton { background-color: {surface_alt}; color: {text}; "
-                       u"border: 1px solid {border}; border-radius: 10px; padding: 10px; font-size: 14px; }"
-                       u"QPushButton:hover { border: 1px solid {accent}; }"_s);
+    return style_sheet(
+        u"QPushButton { background-color: {surface_alt}; color: {text}; "
+        u"border: 1px solid {border}; border-radius: 10px; padding: 10px; font-size: 14px; }"
+        u"QPushButton:hover { border: 1px solid {accent}; }"_s);
 }
 
 QString side_panel_close() {
-    return style_sheet(u"QPushButton { background: transparent; color: {text}; border: none; font-size: 22px; }"
-                       u"QPushButton:hover { color: {accent}; }"_s);
+    return style_sheet(
+        u"QPushButton { background: transparent; color: {text}; border: none; font-size: 22px; }"
+        u"QPushButton:hover { color: {accent}; }"_s);
 }
 
 QString side_panel_combo() {

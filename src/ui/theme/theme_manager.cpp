@@ -12,7 +12,9 @@ namespace nuvero::ui {
 
 namespace {
 
-QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString describe(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 void log_error(const QString& line) noexcept {
     try {
@@ -48,7 +50,9 @@ bool ThemeManager::set_theme(const QString& name) {
     return stored;
 }
 
-QString ThemeManager::get_theme() const { return palette::current_theme(); }
+QString ThemeManager::get_theme() const {
+    return palette::current_theme();
+}
 
 void ThemeManager::apply(const QString& name) {
     palette::set_theme(name);

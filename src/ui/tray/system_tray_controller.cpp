@@ -60,7 +60,8 @@ SystemTrayController::SystemTrayController(QApplication* application, QWidget* w
     if (!options_.log) options_.log = [](const QString& line) { shell::print_line(line); };
 
     available_ = options_.available.value_or(QSystemTrayIcon::isSystemTrayAvailable());
-    log(QStringLiteral("[SYSTEM_TRAY] AVAILABLE=%1").arg(available_ ? QStringLiteral("true") : QStringLiteral("false")));
+    log(QStringLiteral("[SYSTEM_TRAY] AVAILABLE=%1")
+            .arg(available_ ? QStringLiteral("true") : QStringLiteral("false")));
     if (!available_ || window == nullptr) return;
 
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -88,10 +89,13 @@ SystemTrayController::~SystemTrayController() {
     delete tray_icon_.data();
 }
 
-void SystemTrayController::log(const QString& line) const { options_.log(line); }
+void SystemTrayController::log(const QString& line) const {
+    options_.log(line);
+}
 
 void SystemTrayController::close_transient_panels() {
-    if (auto* host = dynamic_cast<TransientPanelHost*>(window_.data())) host->close_transient_panels_for_window_hide();
+    if (auto* host = dynamic_cast<TransientPanelHost*>(window_.data()))
+        host->close_transient_panels_for_window_hide();
 }
 
 bool SystemTrayController::startup_hide() {

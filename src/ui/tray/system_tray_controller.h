@@ -25,10 +25,10 @@ inline constexpr qint64 TRAY_RESTORE_DEBOUNCE_MS = 250;
 
 // What tests replace; every member left empty takes the real thing.
 struct SystemTrayOptions {
-    std::optional<bool> available;                // QSystemTrayIcon::isSystemTrayAvailable()
-    std::function<qint64()> clock_ms;             // a monotonic clock in milliseconds
-    std::function<void()> quit_application;       // QCoreApplication::quit
-    std::function<void(const QString&)> log;      // the Studio's standard output
+    std::optional<bool> available;            // QSystemTrayIcon::isSystemTrayAvailable()
+    std::function<qint64()> clock_ms;         // a monotonic clock in milliseconds
+    std::function<void()> quit_application;   // QCoreApplication::quit
+    std::function<void(const QString&)> log;  // the Studio's standard output
 };
 
 class SystemTrayController : public QObject {
