@@ -35,6 +35,8 @@ void UsageAnalyticsWorker::start() {
         timer_->setTimerType(Qt::PreciseTimer);
         QTimer* timer = timer_;
         QObject::connect(timer, &QTimer::timeout, context_, [this, timer] { tick(*timer); });
+        // Deleted on its own thread as that thread ends: its timer cannot be stopped from another one.
+        QObject::connect(thread_.get(), &QThread::finished, context_, &QObject::deleteLater);
         context_->moveToThread(thread_.get());
         thread_->start();
     }
@@ -48,18 +50,16 @@ void UsageAnalyticsWorker::start() {
 
 void UsageAnalyticsWorker::stop() {
     std::unique_ptr<QThread> thread;
-    QObject* context = nullptr;
     {
         std::lock_guard lock(mutex_);
         thread = std::move(thread_);
-        context = std::exchange(context_, nullptr);
+        context_ = nullptr;
         timer_ = nullptr;
     }
     if (!thread) return;
-    // Ends the loop and any wait for an answer inside it.
+    // Ends the loop and any wait for an answer inside it; the context goes with the thread.
     thread->quit();
     thread->wait();
-    delete context;
 }
 
 bool UsageAnalyticsWorker::is_running() const {

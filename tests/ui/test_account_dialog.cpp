@@ -10,6 +10,7 @@
 #include "store/panels.h"
 #include "ui/account/account_dialog.h"
 #include "ui/account/elided_value_label.h"
+#include "ui/account/login_result_dialog.h"
 #include "ui/studio/studio_screen.h"
 #include "windows_test_support.h"
 
@@ -272,6 +273,26 @@ private Q_SLOTS:
                  QStringLiteral("Login Google|Login Google ainda precisa ser configurado no "
                                 "Studio.\n\nConfigure o client_id em:\n") +
                      backup::google_client_config_path());
+    }
+
+    void the_login_message_has_room_for_every_line_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing client")
+            << QStringLiteral("Login Google ainda precisa ser configurado no Studio.");
+        QTest::newRow("incomplete client") << backup::OAUTH_INCOMPLETE_MESSAGE;
+    }
+
+    void the_login_message_has_room_for_every_line() {
+        QFETCH(QString, message);
+        LoginResultDialog dialog(QStringLiteral("Login Google"), login_failure_text(message));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto* text = dialog.findChild<QLabel*>(QStringLiteral("LoginResultMessage"));
+        QVERIFY(text);
+        // The last line names the client file: it must not be cut off.
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
     }
 
     void incomplete_client_text_says_where_to_save_it() {

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void status_follows_the_phone_count();
     void closes_once_after_a_phone_connects();
     void stays_open_while_no_phone_connects();
+    void phones_connected_before_opening_keep_it_open();
     void unwritable_image_still_shows_the_code();
 };
 
@@ -223,10 +224,11 @@ void TestPairingQrDialog::status_follows_the_phone_count() {
 
 void TestPairingQrDialog::closes_once_after_a_phone_connects() {
     DialogFixture fixture;
-    fixture.phones = 1;
     QRDialog dialog(fixture.options());
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.show();
+    fixture.phones = 1;
+    dialog.update_status();
     QCOMPARE(dialog.status_text(), u"✅ 1 celular conectado"_s);
     QVERIFY(dialog.close_scheduled());
     QTRY_COMPARE(finished.size(), 1);
@@ -249,6 +251,27 @@ void TestPairingQrDialog::stays_open_while_no_phone_connects() {
     QVERIFY(!finished.wait(PAIRING_CLOSE_DELAY_MS + 300));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.close_scheduled());
+}
+
+void TestPairingQrDialog::phones_connected_before_opening_keep_it_open() {
+    DialogFixture fixture;
+    fixture.phones = 1;
+    QRDialogOptions options = fixture.options();
+    options.status_interval_ms = 20;
+    QRDialog dialog(options);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    // The phone already there is shown, and the user has time to scan the code with another one.
+    QCOMPARE(dialog.status_text(), u"✅ 1 celular conectado"_s);
+    QVERIFY(!finished.wait(PAIRING_CLOSE_DELAY_MS + 300));
+    QVERIFY(!dialog.close_scheduled());
+    // Once it has gone, the next phone to connect closes the dialog.
+    fixture.phones = 0;
+    QTRY_COMPARE(dialog.status_text(), pairing_status_text(0));
+    fixture.phones = 1;
+    QTRY_COMPARE(dialog.status_text(), u"✅ 1 celular conectado"_s);
+    QVERIFY(dialog.close_scheduled());
+    QTRY_COMPARE(finished.size(), 1);
 }
 
 void TestPairingQrDialog::unwritable_image_still_shows_the_code() {

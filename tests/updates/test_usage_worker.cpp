@@ -43,6 +43,7 @@ private Q_SLOTS:
     void flushes_at_start_on_its_own_thread();
     void unforced_tries_wait_for_the_interval();
     void nothing_is_tried_while_statistics_are_off();
+    void stopping_with_an_armed_timer_warns_nothing();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -108,6 +109,23 @@ void TestUsageWorker::nothing_is_tried_while_statistics_are_off() {
     store::set_setting(ANALYTICS_ENABLED_SETTING, u"true"_s);
     QVERIFY(worker.maybe_flush_pending_async(true));
     QTRY_COMPARE(flushes.load(), 1);
+}
+
+void TestUsageWorker::stopping_with_an_armed_timer_warns_nothing() {
+    QTest::failOnWarning(QRegularExpression(u"Timers cannot be stopped"_s));
+    std::atomic<int> flushes{0};
+    UsageWorkerOptions options;
+    options.counters = counters_;
+    options.interval = std::chrono::hours(1);
+    options.on_flushed = [&flushes](int) { ++flushes; };
+    UsageAnalyticsWorker worker(options);
+    worker.start();
+    QTRY_COMPARE(flushes.load(), 1);
+    // Queued behind the start of the interval timer, so the timer runs once this flush is done.
+    QVERIFY(worker.maybe_flush_pending_async(true));
+    QTRY_COMPARE(flushes.load(), 2);
+    worker.stop();
+    QVERIFY(!worker.is_running());
 }
 
 QTEST_GUILESS_MAIN(TestUsageWorker)

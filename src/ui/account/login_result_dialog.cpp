@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nuvero::ui {
 
 LoginResultDialog::LoginResultDialog(const QString& title, const QString& message, QWidget* parent)
@@ -36,6 +38,10 @@ LoginResultDialog::LoginResultDialog(const QString& title, const QString& messag
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);
+    // A top-level layout does not grow for wrapped text: make room for every line (the last names a file).
+    ensurePolished();
+    const int width = std::max(390, minimumSizeHint().width());
+    resize(width, std::max(190, heightForWidth(width)));
     apply_dark_title_bar_when_shown(this);
 }
 

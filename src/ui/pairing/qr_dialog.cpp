@@ -225,7 +225,9 @@ void QRDialog::update_status() {
     }
     // No phone can arrive while the port is taken: say so instead of waiting.
     status_label_->setText(problem.isEmpty() ? pairing_status_text(count) : problem);
-    if (count > 0 && !close_scheduled_) {
+    // Phones connected before the dialog opened do not close it: the user may be pairing another one.
+    if (phones_before_ < 0 || count < phones_before_) phones_before_ = count;
+    if (count > phones_before_ && !close_scheduled_) {
         close_scheduled_ = true;
         QTimer::singleShot(options_.close_delay_ms, this, &QDialog::accept);
     }

@@ -92,6 +92,9 @@ private:
     QAbstractButton* browser_switch_ = nullptr;
     bool image_saved_ = false;
     bool close_scheduled_ = false;
+    // The fewest phones seen connected since opening (-1 before the first reading): only a phone beyond
+    // them is one that has just connected.
+    int phones_before_ = -1;
     QLabel* status_label_ = nullptr;
     QTimer* status_timer_ = nullptr;
 };
