@@ -1,5 +1,12 @@
 # Shared settings for the project's own targets: warnings, sanitizers, precompiled headers, test registration.
 
+# What ctest hands ThreadSanitizer in a -DNUVERO_TSAN=ON build; child processes the tests start inherit it
+# too. A report fails the test (exit code 66). Qt and glibc are not instrumented: accesses made inside them
+# are left out, and QProcess's vfork-style start looks to ThreadSanitizer like a fork of a threaded process,
+# which would end the test at its next thread.
+set(NUVERO_TSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp second_deadlock_stack=1 \
+ignore_noninstrumented_modules=1 die_after_fork=0")
+
 function(nuvero_apply_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                             -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual)
@@ -98,13 +105,7 @@ function(nuvero_test name)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1")
   if(NUVERO_TSAN)
-    # Child processes the tests start inherit it too. A report fails the test (exit code 66). Qt and glibc
-    # are not instrumented: accesses made inside them are left out, and QProcess's vfork-style start looks
-    # to ThreadSanitizer like a fork of a threaded process, which would end the test at its next thread.
-    set(tsan_options suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp second_deadlock_stack=1
-        ignore_noninstrumented_modules=1 die_after_fork=0)
-    list(JOIN tsan_options " " tsan_options)
-    list(APPEND environment "TSAN_OPTIONS=${tsan_options}")
+    list(APPEND environment "TSAN_OPTIONS=${NUVERO_TSAN_OPTIONS}")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}"
     LABELS "${ARG_LABELS}")

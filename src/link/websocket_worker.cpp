@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QTcpServer>
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
@@ -43,10 +44,14 @@ public:
         return true;
     }
     void close(QWebSocketProtocol::CloseCode code, const QString& reason) override {
-        socket_->close(code, reason);
+        // Closing a socket whose peer is gone emits disconnected at once, which destroys this connection.
+        const QPointer<QWebSocket> socket = socket_;
+        const std::chrono::milliseconds close_timeout = close_timeout_;
+        socket->close(code, reason);
         // A peer that does not take the close frame would keep the socket half-closed for ever.
-        if (close_timeout_.count() > 0) {
-            QTimer::singleShot(close_timeout_, socket_, [socket = socket_]() { socket->abort(); });
+        if (socket && close_timeout.count() > 0) {
+            QTimer::singleShot(close_timeout, socket.data(),
+                               [closing = socket.data()]() { closing->abort(); });
         }
     }
 

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -48,9 +49,12 @@ public:
     ~FakeHttpServer() override {
         quit();
         wait();
+        // ThreadSanitizer does not see into the wait: the lock orders what the server thread wrote
+        // under it before the members go.
+        QMutexLocker lock(&mutex_);
     }
     QString url(const QString& path = {}) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_.load()).arg(path);
     }
     QList<FakeRequest> requests() const {
         QMutexLocker lock(&mutex_);
@@ -109,7 +113,8 @@ private:
 
     Handler handler_;
     QSemaphore ready_;
-    quint16 port_ = 0;
+    // Written by the server thread before ready_ lets the constructor return.
+    std::atomic<quint16> port_{0};
     mutable QMutex mutex_;
     QList<FakeRequest> requests_;
 };

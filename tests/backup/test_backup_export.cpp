@@ -231,7 +231,9 @@ private Q_SLOTS:
         } catch (const BackupArchiveError& error) {
             QCOMPARE(error.message(), QStringLiteral("Ícone textual inválido."));
         }
-        QTRY_VERIFY(log.out_lines().contains(QStringLiteral("[BACKUP] ERROR_STAGE=archive_validation")));
+        // The capture reads the pipe on a thread of its own: wait until it has read every line printed.
+        FLUSH_CAPTURED_LOG(log);
+        QVERIFY(log.out_lines().contains(QStringLiteral("[BACKUP] ERROR_STAGE=archive_validation")));
         QVERIFY(log.out_lines().contains(QStringLiteral("[BACKUP] ERROR_TYPE=BackupArchiveError")));
         QVERIFY(log.out_lines().contains(QStringLiteral("[BACKUP] ERROR_MESSAGE=Ícone textual inválido.")));
         QVERIFY(!QFileInfo::exists(path));

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace nuvero::updates::testing {
@@ -38,6 +39,9 @@ public:
     ~UpdateTestServer() override {
         quit();
         wait();
+        // ThreadSanitizer does not see into the wait: the lock orders what the server thread wrote
+        // under it before the members go.
+        QMutexLocker lock(&mutex_);
     }
 
     void route(const QString& path, const Route& response) {
@@ -53,11 +57,11 @@ public:
         start();
         ready_.acquire();
     }
-    quint16 port() const { return port_; }
+    quint16 port() const { return port_.load(); }
     QString url(const QString& path) const {
         return QStringLiteral("%1://127.0.0.1:%2%3")
             .arg(certificate_.isNull() ? QStringLiteral("http") : QStringLiteral("https"))
-            .arg(port_)
+            .arg(port_.load())
             .arg(path);
     }
     // Request lines and User-Agent values, in order.
@@ -151,7 +155,8 @@ private:
     QSslCertificate certificate_;
     QSslKey key_;
     QSemaphore ready_;
-    quint16 port_ = 0;
+    // Written by the server thread before ready_ lets start_serving() return.
+    std::atomic<quint16> port_{0};
     mutable QMutex mutex_;
     QStringList requests_;
     QStringList user_agents_;

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace nuvero::updates::testing {
@@ -35,6 +36,9 @@ public:
     ~UsageBackendServer() override {
         quit();
         wait();
+        // ThreadSanitizer does not see into the wait: the lock orders what the server thread wrote
+        // under it before the members go.
+        QMutexLocker lock(&mutex_);
     }
 
     void script(const QList<BackendAnswer>& answers) {
@@ -49,7 +53,7 @@ public:
         start();
         ready_.acquire();
     }
-    QString base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString base_url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_.load()); }
     QList<BackendRequest> requests() const {
         QMutexLocker lock(&mutex_);
         return requests_;
@@ -106,7 +110,8 @@ private:
     }
 
     QSemaphore ready_;
-    quint16 port_ = 0;
+    // Written by the server thread before ready_ lets start_serving() return.
+    std::atomic<quint16> port_{0};
     mutable QMutex mutex_;
     QList<BackendAnswer> script_;
     BackendAnswer default_answer_;
