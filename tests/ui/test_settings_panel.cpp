@@ -9,6 +9,7 @@
 #include "ui/settings/paired_phones_section.h"
 #include "ui/settings/side_panel.h"
 #include "ui/studio/main_window.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/theme/title_bar.h"
@@ -233,6 +234,8 @@ void TestSettingsPanel::paired_phones_are_listed_and_removed() {
     QWidget* first = section.rows()[0];
     QCOMPARE(label(first, u"PairedPhoneName"_s)->text(), u"Pixel 8"_s);
     QCOMPARE(label(first, u"PairedPhoneStatus"_s)->text(), u"🟢 Conectado agora"_s);
+    // The mark is drawn rather than left to an emoji font.
+    QVERIFY(qobject_cast<MarkedLabel*>(label(first, u"PairedPhoneStatus"_s)) != nullptr);
     QVERIFY(label(first, u"PairedPhoneTimes"_s)->text().startsWith(u"Pareado em "_s));
     QCOMPARE(label(section.rows()[1], u"PairedPhoneName"_s)->text(), u"Celular sem nome"_s);
     QCOMPARE(label(section.rows()[1], u"PairedPhoneStatus"_s)->text(), u"Não conectado"_s);

@@ -4,6 +4,7 @@
 #include "shell/logging.h"
 #include "ui/i18n/language.h"
 #include "ui/i18n/translate.h"
+#include "ui/theme/marked_label.h"
 #include "ui/theme/styles.h"
 #include "ui/theme/title_bar.h"
 
@@ -175,7 +176,8 @@ QWidget* PairedPhonesSection::build_row(const Shown& shown) {
     name_label->setWordWrap(true);
     layout->addWidget(name_label);
 
-    auto* status = new QLabel(
+    // The connected mark is drawn, so it shows in colour without an emoji font.
+    auto* status = new MarkedLabel(
         t(shown.connected ? u"settings.paired_phones.connected"_s : u"settings.paired_phones.disconnected"_s),
         row);
     status->setObjectName(u"PairedPhoneStatus"_s);
