@@ -46,30 +46,6 @@ QStringList app_catalog_data_dirs() {
     return application_data_dirs();
 }
 
-QHash<QString, QString> read_desktop_entry_group(const QString& path, qint64 max_bytes) {
-    QHash<QString, QString> group;
-    QFile file(path);
-    if (QFileInfo(path).size() > max_bytes || !file.open(QIODevice::ReadOnly)) return group;
-    const QString text = QString::fromUtf8(file.read(max_bytes + 1));
-    bool inside = false;
-    for (const QString& raw : text.split(QRegularExpression(u"\r\n|\n|\r"_s))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        if (line.startsWith(u'[')) {
-            if (inside) break;  // the group ends where the next one starts
-            inside = line == u"[Desktop Entry]"_s;
-            continue;
-        }
-        if (!inside) continue;
-        const qsizetype separator = line.indexOf(u'=');
-        if (separator <= 0) continue;
-        const QString key = line.left(separator).trimmed();
-        if (!group.contains(key))
-            group.insert(key, unescape_desktop_string(line.mid(separator + 1).trimmed()));
-    }
-    return group;
-}
-
 QString localized_entry_value(const QHash<QString, QString>& group, const QString& key,
                               const QString& language) {
     const QStringList locales =

@@ -5,6 +5,7 @@
 // NoDisplay, entries that are no application and entries whose TryExec program is missing are left out.
 
 #include "platform/app_catalog.h"
+#include "platform/linux/desktop_entry.h"
 
 #include <QHash>
 
@@ -17,10 +18,6 @@ inline const QString APP_SOURCE_MENU_SYSTEM = QStringLiteral("menu_system");
 // The folders searched for desktop entries, in precedence order: the XDG data folders, then the
 // Flatpak and Snap export folders that the data folders do not already name.
 QStringList app_catalog_data_dirs();
-
-// The [Desktop Entry] group of a key file as raw key/value pairs (values unescaped, the first of
-// duplicated keys kept); empty when unreadable or larger than `max_bytes`.
-QHash<QString, QString> read_desktop_entry_group(const QString& path, qint64 max_bytes = 1024 * 1024);
 
 // The entry's Name (or another localestring key) in `language` ("pt-BR" reads Name[pt_BR], then
 // Name[pt]; "en" reads Name[en_US], then Name[en]), else the plain key.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace nuvero::platform {
 
@@ -71,52 +72,58 @@ QStringList split_desktop_list(const QString& value) {
     return kept;
 }
 
-std::optional<DesktopEntry> read_desktop_entry(const QString& file_path, const QString& id) {
-    QFile file(file_path);
-    if (file.size() > MAX_DESKTOP_FILE_BYTES || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString text = QString::fromUtf8(file.read(MAX_DESKTOP_FILE_BYTES));
+namespace {
 
+// The [Desktop Entry] group's keys with their values as written (escapes still in place, so lists can
+// still be split at unescaped ";"), the first of duplicated keys kept. Nothing when the file cannot be
+// read, is larger than `max_bytes`, or has no such group.
+std::optional<QHash<QString, QString>> read_raw_desktop_entry_group(const QString& path, qint64 max_bytes) {
+    QFile file(path);
+    if (QFileInfo(path).size() > max_bytes || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QString text = QString::fromUtf8(file.read(max_bytes + 1));
+    std::optional<QHash<QString, QString>> group;
+    for (const QString& raw : text.split(QRegularExpression(u"\r\n|\n|\r"_s))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[')) {
+            if (group) break;  // the group ends where the next one starts
+            if (line == u"[Desktop Entry]"_s) group.emplace();
+            continue;
+        }
+        if (!group) continue;
+        const qsizetype separator = line.indexOf(u'=');
+        if (separator <= 0) continue;
+        const QString key = line.left(separator).trimmed();
+        if (!group->contains(key)) group->insert(key, line.mid(separator + 1).trimmed());
+    }
+    return group;
+}
+
+}  // namespace
+
+QHash<QString, QString> read_desktop_entry_group(const QString& path, qint64 max_bytes) {
+    QHash<QString, QString> group =
+        read_raw_desktop_entry_group(path, max_bytes).value_or(QHash<QString, QString>{});
+    for (auto it = group.begin(); it != group.end(); ++it) it.value() = unescape_desktop_string(it.value());
+    return group;
+}
+
+std::optional<DesktopEntry> read_desktop_entry(const QString& file_path, const QString& id) {
+    const std::optional<QHash<QString, QString>> group =
+        read_raw_desktop_entry_group(file_path, MAX_DESKTOP_FILE_BYTES);
+    if (!group) return std::nullopt;
     DesktopEntry entry;
     entry.file_path = QFileInfo(file_path).absoluteFilePath();
     entry.id = id;
-    bool in_group = false;
-    bool found_group = false;
-    QStringList seen_keys;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        if (line.startsWith(u'[')) {
-            in_group = line == u"[Desktop Entry]";
-            found_group = found_group || in_group;
-            continue;
-        }
-        if (!in_group) continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0) continue;
-        const QString key = line.left(equals).trimmed().toString();
-        if (key.contains(u'[') || seen_keys.contains(key)) continue;  // localised variants; duplicates
-        seen_keys.append(key);
-        const QString raw = line.mid(equals + 1).trimmed().toString();
-        if (key == u"Type"_s)
-            entry.type = unescape_desktop_string(raw);
-        else if (key == u"Name"_s)
-            entry.name = unescape_desktop_string(raw);
-        else if (key == u"Icon"_s)
-            entry.icon = unescape_desktop_string(raw);
-        else if (key == u"Exec"_s)
-            entry.exec = unescape_desktop_string(raw);
-        else if (key == u"TryExec"_s)
-            entry.try_exec = unescape_desktop_string(raw);
-        else if (key == u"Path"_s)
-            entry.path = unescape_desktop_string(raw);
-        else if (key == u"MimeType"_s)
-            entry.mime_types = split_desktop_list(raw);
-        else if (key == u"Hidden"_s)
-            entry.hidden = is_true(raw);
-        else if (key == u"Terminal"_s)
-            entry.terminal = is_true(raw);
-    }
-    if (!found_group) return std::nullopt;
+    entry.type = unescape_desktop_string(group->value(u"Type"_s));
+    entry.name = unescape_desktop_string(group->value(u"Name"_s));
+    entry.icon = unescape_desktop_string(group->value(u"Icon"_s));
+    entry.exec = unescape_desktop_string(group->value(u"Exec"_s));
+    entry.try_exec = unescape_desktop_string(group->value(u"TryExec"_s));
+    entry.path = unescape_desktop_string(group->value(u"Path"_s));
+    entry.mime_types = split_desktop_list(group->value(u"MimeType"_s));
+    entry.hidden = is_true(group->value(u"Hidden"_s));
+    entry.terminal = is_true(group->value(u"Terminal"_s));
     return entry;
 }
 
