@@ -2,6 +2,7 @@
 // strict Content-Security-Policy, the WebSocket port for the page, and every other path refused, over
 // raw sockets on 127.0.0.1 and at the level of the route itself.
 
+#include "http_exchange.h"
 #include "link/icon_http_server.h"
 #include "link/remote_files.h"
 #include "link_test_support.h"
@@ -25,33 +26,8 @@ namespace {
 
 constexpr quint16 TEST_WEBSOCKET_PORT = 45123;
 
-struct Reply {
-    int status = 0;
-    QMap<QByteArray, QByteArray> headers;  // names in lower case
-    QByteArray body;
-};
-
 Reply get(quint16 port, const QByteArray& target) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000)) return {};
-    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    QByteArray raw;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
-        raw += socket.readAll();
-    raw += socket.readAll();
-    Reply reply;
-    const qsizetype head_end = raw.indexOf("\r\n\r\n");
-    if (head_end < 0) return reply;
-    const QList<QByteArray> lines = raw.left(head_end).split('\n');
-    reply.status = lines.first().split(' ').value(1).toInt();
-    for (qsizetype index = 1; index < lines.size(); ++index) {
-        const QByteArray line = lines.at(index).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        reply.headers.insert(line.left(colon).toLower(), line.mid(colon + 1).trimmed());
-    }
-    reply.body = raw.mid(head_end + 4);
-    return reply;
+    return exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
 QByteArray resource_bytes(const QString& name) {
