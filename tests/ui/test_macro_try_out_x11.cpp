@@ -10,6 +10,8 @@
 #include "ui/config/shortcut_capture_dialog.h"
 
 #include <QAbstractNativeEventFilter>
+#include "support/private_xvfb.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -126,31 +128,20 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-    if (xvfb.isEmpty()) {
+    nuvero::testing::PrivateXvfb server;
+    if (!nuvero::testing::PrivateXvfb::installed()) {
         std::puts("SKIP   : Xvfb is not installed");
         return 0;
     }
-    // -displayfd 1: Xvfb picks a free display and prints its number once it accepts clients.
-    QProcess server;
-    server.start(xvfb,
-                 {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1600x900x24"_s, u"-nolisten"_s, u"tcp"_s});
-    if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {
-        std::puts("FAIL!  : Xvfb did not start");
+    if (!server.start(u"1600x900x24"_s)) {
+        std::printf("FAIL!  : %s\n", qPrintable(server.error()));
         return 1;
     }
-    const QByteArray display = ':' + server.readLine().trimmed();
-    qputenv("DISPLAY", display);
+    qputenv("DISPLAY", server.display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        TestMacroTryOutX11 test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    server.terminate();
-    server.waitForFinished(5000);
-    return result;
+    QApplication application(argc, argv);
+    TestMacroTryOutX11 test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "test_macro_try_out_x11.moc"
